@@ -1,0 +1,30 @@
+#pragma once
+// What `ironvale` was asked to do.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ironvale::App {
+
+enum class Mode : int32_t { Play = 0, Sim = 1, Version = 2, Help = 3 };
+
+struct CommandLine {
+    Mode Command = Mode::Play;
+    std::optional<uint64_t> Frames;  // play/sim: stop after this many frames
+    uint64_t Seed = 0;
+    std::optional<std::filesystem::path> DataDir;
+    std::optional<std::filesystem::path> Assets;
+};
+
+struct ParseResult {
+    std::optional<CommandLine> Line;  // empty when the arguments are wrong
+    std::string Error;                // why, for the usage message
+};
+
+[[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& args);
+[[nodiscard]] const char* UsageText();
+
+}  // namespace Ironvale::App

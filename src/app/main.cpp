@@ -1,0 +1,72 @@
+// ironvale: the game (play), headless runs (sim), and developer commands.
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "app/command_line.h"
+#include "platform/core/data_directory.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnSignal(int) { g_interrupted = 1; }
+
+// Turns Ctrl+C and termination into an orderly quit at the start of the next frame.
+class SignalQuit final : public Platform::EngineModule {
+public:
+    void PollEvents() override {
+        if (g_interrupted != 0) Platform::Engine::Current().RequestQuit(0);
+    }
+};
+
+int Run(const Ironvale::App::CommandLine& line) {
+    const auto dataDir = Platform::ResolveDataDirectory(line.DataDir);
+    Platform::SetDataDirectory(dataDir);
+    Platform::Log::OpenFile(dataDir / "logs" / "ironvale.log");
+
+    Platform::EngineConfig config;
+    config.Headless = line.Command == Ironvale::App::Mode::Sim;
+    config.Seed = line.Seed;
+    Platform::Engine engine(config);
+    engine.AddModule(std::make_unique<SignalQuit>());
+    Platform::Scene& boot = engine.CreateScene("Boot");
+    engine.SetActiveScene(boot);
+
+    if (line.Command == Ironvale::App::Mode::Sim) {
+        const uint64_t frames = line.Frames.value_or(600);
+        engine.RunFrames(frames);
+        Platform::Log::Info(Platform::Format("sim: ran {0} frames of the empty boot scene", engine.FrameCount()));
+        return 0;
+    }
+    std::cout << "Ironvale " << IRONVALE_VERSION
+              << ": running the engine's boot scene, which is still empty (no window yet). Ctrl+C quits.\n"
+              << std::flush;
+    if (line.Frames) {
+        engine.RunFrames(*line.Frames);
+        return 0;
+    }
+    return engine.RunRealtime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = Ironvale::App::ParseCommandLine(args);
+    if (!parsed.Line) {
+        std::cerr << "ironvale: " << parsed.Error << '\n' << Ironvale::App::UsageText();
+        return 2;
+    }
+    switch (parsed.Line->Command) {
+        case Ironvale::App::Mode::Version: std::cout << "ironvale " << IRONVALE_VERSION << '\n'; return 0;
+        case Ironvale::App::Mode::Help: std::cout << Ironvale::App::UsageText(); return 0;
+        default: break;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    return Run(*parsed.Line);
+}

@@ -1,0 +1,130 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+namespace Platform {
+
+namespace {
+struct LogState {
+    bool stderrEnabled = true;
+    std::ofstream file;
+    std::deque<LogLine> ring;
+    std::vector<std::pair<uint64_t, std::function<void(const LogLine&)>>> listeners;
+    uint64_t nextListener = 1;
+    uint64_t frame = 0;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    LogLine line{level, std::string(text), s.frame};
+    if (s.stderrEnabled) {
+        std::cerr << '[' << LevelName(level) << "] " << line.Text << '\n';
+    }
+    if (s.file.is_open()) {
+        s.file << s.frame << ' ' << LevelName(level) << ' ' << line.Text << '\n';
+        s.file.flush();  // a crash right after must still leave the line on disk
+    }
+    if (s.ring.size() == RingCapacity) s.ring.pop_front();
+    s.ring.push_back(line);
+    // Listeners may add or remove listeners; walk a copy.
+    if (!s.listeners.empty()) {
+        auto listeners = s.listeners;
+        for (auto& [handle, listener] : listeners) listener(line);
+    }
+}
+
+bool Log::OpenFile(const std::filesystem::path& file) {
+    LogState& s = State();
+    CloseFile();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    s.file.open(file, std::ios::app);
+    if (!s.file.is_open()) {
+        Error(Format("Log: cannot open log file '{0}'", file.string()));
+        return false;
+    }
+    return true;
+}
+
+void Log::CloseFile() {
+    LogState& s = State();
+    if (s.file.is_open()) s.file.close();
+}
+
+void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+bool Log::StderrEnabled() { return State().stderrEnabled; }
+
+std::vector<LogLine> Log::Recent() {
+    const auto& ring = State().ring;
+    return {ring.begin(), ring.end()};
+}
+
+void Log::ClearRecent() { State().ring.clear(); }
+
+uint64_t Log::AddListener(std::function<void(const LogLine&)> listener) {
+    LogState& s = State();
+    const uint64_t handle = s.nextListener++;
+    s.listeners.emplace_back(handle, std::move(listener));
+    return handle;
+}
+
+void Log::RemoveListener(uint64_t handle) {
+    auto& listeners = State().listeners;
+    std::erase_if(listeners, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void Log::SetFrame(uint64_t frame) { State().frame = frame; }
+
+LogCapture::LogCapture(bool silenceStderr) : _previousStderr(Log::StderrEnabled()) {
+    if (silenceStderr) Log::SetStderrEnabled(false);
+    _listener = Log::AddListener([this](const LogLine& line) { _lines.push_back(line); });
+}
+
+LogCapture::~LogCapture() {
+    Log::RemoveListener(_listener);
+    Log::SetStderrEnabled(_previousStderr);
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+    for (const auto& line : _lines)
+        if (line.Text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    for (const auto& line : _lines)
+        if (line.Level == level && line.Text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+size_t LogCapture::Count(LogLevel level) const {
+    size_t n = 0;
+    for (const auto& line : _lines)
+        if (line.Level == level) ++n;
+    return n;
+}
+
+}  // namespace Platform

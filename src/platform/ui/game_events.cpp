@@ -1,0 +1,29 @@
+#include "platform/ui/game_events.h"
+
+namespace Platform::UI {
+
+namespace {
+Event<const std::string&>& Bus() {
+    static Event<const std::string&> bus;
+    return bus;
+}
+}  // namespace
+
+void GameEvents::Send(std::string_view name) {
+    const std::string message(name);
+    Bus().Invoke(message);
+}
+
+Subscription GameEvents::Listen(const void* owner, Handler handler) { return Bus().Subscribe(owner, std::move(handler)); }
+
+Subscription GameEvents::Listen(const void* owner, std::string name, std::function<void()> handler) {
+    return Bus().Subscribe(owner, [name = std::move(name), handler = std::move(handler)](const std::string& sent) {
+        if (sent == name) handler();
+    });
+}
+
+void GameEvents::Unlisten(Subscription subscription) { Bus().Unsubscribe(subscription); }
+void GameEvents::UnlistenAll(const void* owner) { Bus().UnsubscribeAll(owner); }
+size_t GameEvents::ListenerCount() { return Bus().Count(); }
+
+}  // namespace Platform::UI
