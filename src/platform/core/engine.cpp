@@ -13,8 +13,8 @@ namespace Platform {
 Engine* Engine::s_current = nullptr;
 
 namespace {
-// Two clocks that should agree may differ by rounding after many additions.
-constexpr double kClockSlack = 1e-9;
+// Deadlines come in as float seconds and clocks add up in doubles; within a microsecond is "reached".
+constexpr double kClockSlack = 1e-6;
 
 double WallSeconds() {
     using namespace std::chrono;
