@@ -34,6 +34,8 @@ Engine::Engine(EngineConfig config) : _config(config) {
     Random::InitState(_config.Seed);
     _wallStart = WallSeconds();
     _keepAliveScene = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
+    _prototypeScene = std::make_unique<Scene>("Prototypes", "", -1);
+    _prototypeScene->_holdsPrototypes = true;
     _activeScene = &CreateScene("Untitled");
 }
 
@@ -52,6 +54,7 @@ Engine& Engine::Current() {
 
 void Engine::Step() {
     if (_quit) return;
+    _inFrame = true;
     ++_frameCount;
     Log::SetFrame(_frameCount);
 
@@ -89,6 +92,9 @@ void Engine::Step() {
 
     ResumeRoutines(RoutineWait::EndOfFrame);
 
+    FlushDestroyed();
+    _inFrame = false;
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->EndOfFrame();
     FlushDestroyed();
     SweepRoutines();
     FreeGraveyard();
@@ -175,6 +181,7 @@ void Engine::Quit() {
         if (roots.empty()) break;
         for (GameObject* root : roots) DestroyImmediate(root);
     }
+    for (GameObject* root : _prototypeScene->GetRootGameObjects()) DestroyImmediate(root);
     FlushDestroyed();
     for (auto& state : _routines) state->Stopped = true;
     SweepRoutines();
@@ -238,9 +245,13 @@ void Engine::UnloadScene(Scene& scene) {
     if (_activeScene == owned.get()) _activeScene = _scenes.empty() ? nullptr : _scenes.front().get();
 }
 
+void Engine::NotifySceneLoaded(Scene& scene) {
+    for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->SceneLoaded(scene);
+}
+
 // ---------------------------------------------------------------- objects
 
-GameObject& Engine::CreateGameObject(std::string name, Transform* parent, bool active) {
+GameObject& Engine::CreateGameObject(std::string name, Transform* parent, bool active, Scene* scene) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), active));
     GameObject& object = *owned;
     if (parent != nullptr && parent->GetGameObject()._destroyed) {
@@ -251,10 +262,25 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent, bool a
     if (parent != nullptr) {
         Adopt(std::move(owned), &parent->GetGameObject(), *parent->GetGameObject()._scene);
     } else {
-        Adopt(std::move(owned), nullptr, ActiveScene());
+        Adopt(std::move(owned), nullptr, scene != nullptr ? *scene : ActiveScene());
     }
     RefreshActive(object);
     return object;
+}
+
+GameObject& Engine::InstantiateInto(const GameObject& original, Scene& scene, GameObject* parent, bool active) {
+    std::unique_ptr<GameObject> clone;
+    {
+        Detail::CloneScope scope;
+        clone = CloneTree(original, scope, nullptr, nullptr);
+        scope.Repoint();
+    }
+    GameObject& root = *clone;
+    root._activeSelf = active;
+    Adopt(std::move(clone), parent, parent != nullptr ? *parent->_scene : scene);
+    RegisterTree(root);
+    RefreshActive(root);
+    return root;
 }
 
 void Engine::Adopt(std::unique_ptr<GameObject> object, GameObject* parent, Scene& scene) {
@@ -359,7 +385,8 @@ void Engine::Sync(Component& c) {
 
 void Engine::CollectActivationChanges(GameObject& object, std::vector<GameObject*>& changed) {
     const bool parentActive = object._parent == nullptr || object._parent->_activeInHierarchy;
-    const bool nowActive = object._activeSelf && parentActive && !object._destroyed;
+    const bool inert = object._scene != nullptr && object._scene->_holdsPrototypes;
+    const bool nowActive = object._activeSelf && parentActive && !object._destroyed && !inert;
     if (nowActive == object._activeInHierarchy) return;
     object._activeInHierarchy = nowActive;
     changed.push_back(&object);

@@ -47,6 +47,10 @@ public:
     virtual void AfterFixedStep(float /*fixedDelta*/) {}
     virtual void Update(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
     virtual void Render() {}
+    // After the frame's deferred destruction: the safe point for scene loads.
+    virtual void EndOfFrame() {}
+    // A scene finished loading: its objects exist and are awake.
+    virtual void SceneLoaded(Scene& /*scene*/) {}
     // A scene is about to lose all its objects (single load or unload).
     virtual void SceneUnloading(Scene& /*scene*/) {}
 };
@@ -91,6 +95,8 @@ public:
     // OnApplicationQuit everywhere, then every object is destroyed. Runs once.
     void Quit();
     [[nodiscard]] uint64_t FrameCount() const { return _frameCount; }
+    // True while Step() runs; code that must not pull the scene from under a callback checks it.
+    [[nodiscard]] bool InFrame() const { return _inFrame; }
 
     // ---- clocks (read through Platform::Time)
     [[nodiscard]] double DeltaTime() const { return _inFixedStep ? _config.FixedDelta : _deltaTime; }
@@ -112,6 +118,8 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
     // Destroys every object of the scene now (OnDisable, OnDestroy) and forgets the scene.
     void UnloadScene(Scene& scene);
+    // Tells the modules (navigation bakes here) that a scene is complete.
+    void NotifySceneLoaded(Scene& scene);
     // Calls visit(scene) for the keep-alive scene, then the loaded scenes in load order.
     template <class F>
     void ForEachScene(F&& visit) const {
@@ -134,7 +142,13 @@ public:
     }
 
     // ---- objects (reached through Object and GameObject)
-    GameObject& CreateGameObject(std::string name, Transform* parent, bool active);
+    // A new object under `parent`, or at the root of `scene` (default: the active scene).
+    GameObject& CreateGameObject(std::string name, Transform* parent, bool active, Scene* scene = nullptr);
+    // A clone of `original` placed without waking: under `parent` or at the root of `scene`, with
+    // the given active flag. Content loading assembles scenes this way.
+    GameObject& InstantiateInto(const GameObject& original, Scene& scene, GameObject* parent, bool active);
+    // Holds template prototypes: nothing in it is ever active, and finds never look there.
+    [[nodiscard]] Scene& PrototypeScene() { return *_prototypeScene; }
     // `match`, when given, is a component of `original`; its clone is written to `matchClone`.
     GameObject& Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays,
                             const Vector3* position, const Quaternion* rotation,
@@ -238,11 +252,13 @@ private:
     double _wallStart = 0.0;
     float _timeScale = 1.f;
     bool _inFixedStep = false;
+    bool _inFrame = false;
     bool _quitRequested = false;
     bool _quit = false;
     int _exitCode = 0;
 
     std::unique_ptr<Scene> _keepAliveScene;
+    std::unique_ptr<Scene> _prototypeScene;
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _activeScene = nullptr;
 

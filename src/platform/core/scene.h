@@ -36,6 +36,7 @@ private:
     std::string _path;
     int32_t _buildIndex;
     bool _loaded = true;
+    bool _holdsPrototypes = false;  // objects here never wake
     std::vector<std::unique_ptr<GameObject>> _roots;
 };
 

@@ -1,0 +1,33 @@
+# Each folder of src/ is a module: an object library named ironvale_<module>. Object files are
+# linked whole, so types that register themselves from a static initializer are always present.
+
+# ironvale_module(<name> SOURCES <files...> [DEPENDS <modules...>] [LINK <targets...>])
+function(ironvale_module name)
+    cmake_parse_arguments(M "" "" "SOURCES;DEPENDS;LINK" ${ARGN})
+    add_library(ironvale_${name} OBJECT ${M_SOURCES})
+    target_include_directories(ironvale_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_definitions(ironvale_${name} PUBLIC IRONVALE_VERSION="${PROJECT_VERSION}" GLM_ENABLE_EXPERIMENTAL)
+    target_link_libraries(ironvale_${name} PUBLIC glm::glm Threads::Threads ${M_LINK})
+    foreach(dep IN LISTS M_DEPENDS)
+        target_link_libraries(ironvale_${name} PUBLIC ironvale_${dep})
+    endforeach()
+    set_property(GLOBAL PROPERTY IRONVALE_MODULE_DEPS_${name} "${M_DEPENDS}")
+endfunction()
+
+# ironvale_link(<target> <modules...>): links the modules and every module they stand on.
+function(ironvale_link target)
+    set(todo ${ARGN})
+    set(seen "")
+    while(todo)
+        list(POP_FRONT todo module)
+        if(module IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${module})
+        get_property(deps GLOBAL PROPERTY IRONVALE_MODULE_DEPS_${module})
+        list(APPEND todo ${deps})
+    endwhile()
+    foreach(module IN LISTS seen)
+        target_link_libraries(${target} PRIVATE ironvale_${module})
+    endforeach()
+endfunction()

@@ -1,0 +1,259 @@
+#include "platform/assets/asset_store.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/assets/hierarchy_reader.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace Platform {
+
+namespace {
+struct StoreState {
+    std::filesystem::path Root;
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> Assets;
+    std::map<std::string, Ref<GameObject>, std::less<>> Templates;
+    std::set<std::string, std::less<>> Reported;  // failed loads already logged
+    std::vector<std::string> LoadingTemplates;     // to catch templates that contain themselves
+    std::map<std::string, AssetStore::FileLoader> Loaders;
+    std::vector<ContentProblem> Problems;
+};
+
+StoreState& State() {
+    static StoreState state;
+    return state;
+}
+
+// Paths are relative, forward-slashed, and never climb out of the assets directory.
+bool ValidAssetPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+void Keep(const ReadContext& context) {
+    auto& problems = State().Problems;
+    problems.insert(problems.end(), context.Problems().begin(), context.Problems().end());
+}
+
+void TellRequester(ReadContext* requester, const std::string& what) {
+    if (requester != nullptr) requester->Error(what);
+}
+}  // namespace
+
+std::filesystem::path AssetStore::ResolveRoot(const std::optional<std::filesystem::path>& fromFlag) {
+    if (fromFlag && !fromFlag->empty()) return *fromFlag;
+    if (const char* env = std::getenv("IRONVALE_ASSETS"); env != nullptr && *env != '\0') return env;
+    std::error_code ec;
+    if (std::filesystem::is_directory("assets", ec)) return std::filesystem::absolute("assets", ec);
+    // Installed or run from a build tree: look beside the executable and a few levels up.
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    for (std::filesystem::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        if (std::filesystem::is_directory(dir / "assets", ec)) return dir / "assets";
+    }
+    return "assets";
+}
+
+void AssetStore::SetRoot(std::filesystem::path root) { State().Root = std::move(root); }
+
+const std::filesystem::path& AssetStore::Root() {
+    StoreState& s = State();
+    if (s.Root.empty()) s.Root = ResolveRoot(std::nullopt);
+    return s.Root;
+}
+
+bool AssetStore::ReadFile(const std::filesystem::path& file, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+void AssetStore::RegisterFileLoader(std::string extension, FileLoader loader) {
+    State().Loaders[std::move(extension)] = std::move(loader);
+}
+
+void AssetStore::ReportWrongType(std::string_view path, const Asset& asset, std::string_view wanted) {
+    Log::Error(Format("Content: asset '{0}' is a {1}, not a {2}", path, asset.TypeName(), wanted));
+}
+
+namespace {
+// Builds an asset from its parsed document; null (with problems in `context`) when it is unusable.
+std::unique_ptr<Asset> BuildAsset(const JsonNode& root, ReadContext& context) {
+    if (!root.IsObject()) {
+        context.Error(std::string("an asset file holds an object, found ") + root.KindName());
+        return nullptr;
+    }
+    const auto typeName = root.Get("type").AsString();
+    if (!typeName) {
+        context.Error("has no \"type\" naming the kind of asset");
+        return nullptr;
+    }
+    const TypeInfo* type = TypeRegistry::Find(*typeName);
+    if (type == nullptr || type->Kind != TypeKind::Asset || !type->CreateAsset) {
+        ReadContext::Step step(context, "type");
+        context.Error("unknown asset type '" + *typeName + "'");
+        return nullptr;
+    }
+    std::unique_ptr<Asset> asset = type->CreateAsset();
+    ReadFields(*type, static_cast<Object*>(asset.get()), root, context, {"type"});
+    return asset;
+}
+}  // namespace
+
+Asset* AssetStore::LoadFromText(std::string_view path, std::string_view text, ReadContext* requester) {
+    StoreState& s = State();
+    const std::string key(path);
+    ReadContext context(key + ".json");
+    const bool reported = s.Reported.contains(key);
+    context.SetQuiet(reported);
+    std::string parseError;
+    auto document = JsonDocument::Parse(text, &parseError);
+    std::unique_ptr<Asset> asset;
+    if (!document) {
+        context.Error(parseError);
+    } else {
+        asset = BuildAsset(document->Root(), context);
+    }
+    if (!reported) Keep(context);
+    if (!asset) {
+        s.Reported.insert(key);
+        if (!reported) TellRequester(requester, "asset '" + key + "' could not be loaded");
+        return nullptr;
+    }
+    asset->_assetPath = key;
+    asset->OnLoaded();
+    Asset* raw = asset.get();
+    s.Assets[key] = std::move(asset);
+    return raw;
+}
+
+Asset* AssetStore::Load(std::string_view path, ReadContext* requester) {
+    StoreState& s = State();
+    if (auto it = s.Assets.find(path); it != s.Assets.end()) return it->second.get();
+    const std::string key(path);
+    const bool reported = s.Reported.contains(key);
+    if (!ValidAssetPath(path)) {
+        if (!reported) {
+            s.Reported.insert(key);
+            Log::Error(Format("Content: '{0}' is not a valid asset path", key));
+            TellRequester(requester, "'" + key + "' is not a valid asset path");
+        }
+        return nullptr;
+    }
+    const std::filesystem::path relative(key);
+    if (relative.has_extension() && relative.extension() != ".json") {
+        auto loader = s.Loaders.find(relative.extension().string());
+        if (loader == s.Loaders.end()) {
+            if (!reported) {
+                s.Reported.insert(key);
+                TellRequester(requester, "no loader reads '" + relative.extension().string() + "' files ('" + key + "')");
+                if (requester == nullptr) Log::Error(Format("Content: no loader reads '{0}'", key));
+            }
+            return nullptr;
+        }
+        ReadContext context(key);
+        context.SetQuiet(reported);
+        std::unique_ptr<Asset> asset = loader->second(Root() / relative, context);
+        if (!reported) Keep(context);
+        if (!asset) {
+            s.Reported.insert(key);
+            if (!reported) TellRequester(requester, "asset '" + key + "' could not be loaded");
+            return nullptr;
+        }
+        asset->_assetPath = key;
+        asset->OnLoaded();
+        Asset* raw = asset.get();
+        s.Assets[key] = std::move(asset);
+        return raw;
+    }
+    std::string text;
+    const std::string fileKey = relative.has_extension() ? std::filesystem::path(relative).replace_extension().string() : key;
+    if (!ReadFile(Root() / (fileKey + ".json"), text)) {
+        if (!reported) {
+            s.Reported.insert(key);
+            const std::string what = "asset '" + fileKey + "' not found (no " + fileKey + ".json in " + Root().string() + ")";
+            if (requester != nullptr) requester->Error(what);
+            else Log::Error("Content: " + what);
+        }
+        return nullptr;
+    }
+    return LoadFromText(fileKey, text, requester);
+}
+
+GameObject* AssetStore::LoadTemplate(std::string_view path, ReadContext* requester) {
+    StoreState& s = State();
+    if (auto it = s.Templates.find(path); it != s.Templates.end()) {
+        if (GameObject* root = it->second.Get()) return root;
+        s.Templates.erase(it);  // made by an engine that is gone
+    }
+    const std::string key(path);
+    for (const std::string& loading : s.LoadingTemplates) {
+        if (loading == key) {
+            TellRequester(requester, "template '" + key + "' contains itself");
+            if (requester == nullptr) Log::Error(Format("Content: template '{0}' contains itself", key));
+            return nullptr;
+        }
+    }
+    const bool reported = s.Reported.contains("template:" + key);
+    if (!ValidAssetPath(path)) {
+        TellRequester(requester, "'" + key + "' is not a valid template path");
+        return nullptr;
+    }
+    const std::string file = "templates/" + key + ".json";
+    std::string text;
+    if (!ReadFile(Root() / file, text)) {
+        if (!reported) {
+            s.Reported.insert("template:" + key);
+            const std::string what = "template '" + key + "' not found (no " + file + " in " + Root().string() + ")";
+            if (requester != nullptr) requester->Error(what);
+            else Log::Error("Content: " + what);
+        }
+        return nullptr;
+    }
+    Engine* engine = Engine::TryCurrent();
+    if (engine == nullptr) {
+        Log::Error(Format("Content: template '{0}' needs a running engine", key));
+        return nullptr;
+    }
+    s.LoadingTemplates.push_back(key);
+    HierarchyReader reader(file, engine->PrototypeScene());
+    reader.SetQuiet(reported);
+    GameObject* root = reader.ReadTemplate(text);
+    s.LoadingTemplates.pop_back();
+    if (!reported) Keep(reader);
+    if (root == nullptr) {
+        s.Reported.insert("template:" + key);
+        if (!reported) TellRequester(requester, "template '" + key + "' could not be loaded");
+        return nullptr;
+    }
+    s.Templates[key] = Ref<GameObject>(root);
+    return root;
+}
+
+void AssetStore::Clear() {
+    StoreState& s = State();
+    s.Assets.clear();
+    s.Templates.clear();
+    s.Reported.clear();
+    s.Problems.clear();
+}
+
+const std::vector<ContentProblem>& AssetStore::Problems() { return State().Problems; }
+
+}  // namespace Platform

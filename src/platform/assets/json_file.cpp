@@ -1,0 +1,56 @@
+#include "platform/assets/json_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/assets/asset_store.h"
+#include "platform/core/log.h"
+
+namespace Platform {
+
+bool JsonFile::WriteAtomically(const std::filesystem::path& file, std::string_view text) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temporary = file.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error(Format("JsonFile: cannot write {0}: {1}", temporary.string(), std::strerror(errno)));
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::Error(Format("JsonFile: cannot write {0}: {1}", temporary.string(), std::strerror(errno)));
+            ::close(fd);
+            std::filesystem::remove(temporary, ec);
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        Log::Error(Format("JsonFile: cannot replace {0}: {1}", file.string(), std::strerror(errno)));
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    // Make the rename itself durable.
+    const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool JsonFile::ReadWhole(const std::filesystem::path& file, std::string& text) {
+    return AssetStore::ReadFile(file, text);
+}
+
+}  // namespace Platform
