@@ -555,7 +555,8 @@ const TypeInfo& TypeRegistry::RegisterAsset() {
     static constexpr std::string_view StaticTypeName = #Type;     \
     [[nodiscard]] std::string_view TypeName() const override { return StaticTypeName; }
 
-// Names of an enumeration's values for content files, at global scope:
+// Names of an enumeration's values for content files, at global scope in the header that declares
+// the enumeration (every file that reads the enumeration must see the same names):
 //     IRONVALE_ENUM_NAMES(Ironvale::RoundStatus, UnitSelection, PathDrawing, Running, Finished, LevelComplete)
 #define IRONVALE_PARENS ()
 #define IRONVALE_EXPAND(...) IRONVALE_EXPAND3(IRONVALE_EXPAND3(IRONVALE_EXPAND3(IRONVALE_EXPAND3(__VA_ARGS__))))

@@ -17,6 +17,7 @@ namespace Platform {
 class GameObject;
 class Transform;
 class Engine;
+class Reflector;
 namespace Physics {
 class Collider;
 }
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] T* GetComponentInParent() const;
 
     [[nodiscard]] virtual std::string_view TypeName() const = 0;
+    // Serialized fields (none here); derived types start theirs with Super::Reflect(r).
+    static void Reflect(Reflector&) {}
     [[nodiscard]] virtual uint32_t FrameCallbacks() const { return CallsAll; }
     // A copy of this component with its fields, not yet attached; null for types that cannot be copied.
     [[nodiscard]] virtual std::unique_ptr<Component> CloneComponent() const = 0;
