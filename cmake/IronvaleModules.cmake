@@ -12,6 +12,7 @@ function(ironvale_module name)
         target_link_libraries(ironvale_${name} PUBLIC ironvale_${dep})
     endforeach()
     set_property(GLOBAL PROPERTY IRONVALE_MODULE_DEPS_${name} "${M_DEPENDS}")
+    set_property(GLOBAL APPEND PROPERTY IRONVALE_MODULES_BUILT ${name})
 endfunction()
 
 # ironvale_link(<target> <modules...>): links the modules and every module they stand on.

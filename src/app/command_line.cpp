@@ -16,15 +16,18 @@ std::optional<uint64_t> ParseCount(const std::string& text) {
 
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
+           "       ironvale check-content [--assets DIR]\n"
            "       ironvale --version | --help\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     size_t i = 0;
-    if (i < args.size() && (args[i] == "play" || args[i] == "sim")) {
-        line.Command = args[i] == "play" ? Mode::Play : Mode::Sim;
-        ++i;
+    if (i < args.size()) {
+        if (args[i] == "play") line.Command = Mode::Play;
+        else if (args[i] == "sim") line.Command = Mode::Sim;
+        else if (args[i] == "check-content") line.Command = Mode::CheckContent;
+        if (args[i] == "play" || args[i] == "sim" || args[i] == "check-content") ++i;
     }
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];

@@ -9,7 +9,7 @@
 
 namespace Ironvale::App {
 
-enum class Mode : int32_t { Play = 0, Sim = 1, Version = 2, Help = 3 };
+enum class Mode : int32_t { Play = 0, Sim = 1, CheckContent = 2, Version = 3, Help = 4 };
 
 struct CommandLine {
     Mode Command = Mode::Play;

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/check_content.h"
 #include "app/command_line.h"
+#include "platform/assets/asset_store.h"
+#include "platform/assets/project_settings.h"
+#include "platform/assets/scene_manager.h"
 #include "platform/core/data_directory.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -28,18 +32,27 @@ int Run(const Ironvale::App::CommandLine& line) {
     Platform::SetDataDirectory(dataDir);
     Platform::Log::OpenFile(dataDir / "logs" / "ironvale.log");
 
+    const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
+    Platform::AssetStore::SetRoot(assets);
+    const auto& settings = Platform::ProjectSettings::Load(assets);
+
     Platform::EngineConfig config;
     config.Headless = line.Command == Ironvale::App::Mode::Sim;
     config.Seed = line.Seed;
+    config.FrameDelta = settings.frameDelta;
+    config.FixedDelta = settings.fixedDelta;
     Platform::Engine engine(config);
     engine.AddModule(std::make_unique<SignalQuit>());
-    Platform::Scene& boot = engine.CreateScene("Boot");
-    engine.SetActiveScene(boot);
+    // Every run starts in the first scene of the build list.
+    if (!Platform::SceneManager::LoadScene(0)) {
+        Platform::Log::Error("ironvale: the boot scene could not be loaded; running an empty scene");
+    }
 
     if (line.Command == Ironvale::App::Mode::Sim) {
         const uint64_t frames = line.Frames.value_or(600);
         engine.RunFrames(frames);
-        Platform::Log::Info(Platform::Format("sim: ran {0} frames of the empty boot scene", engine.FrameCount()));
+        Platform::Log::Info(Platform::Format("sim: ran {0} frames of scene '{1}'", engine.FrameCount(),
+                                             Platform::SceneManager::GetActiveScene().Name()));
         return 0;
     }
     std::cout << "Ironvale " << IRONVALE_VERSION
@@ -64,6 +77,13 @@ int main(int argc, char** argv) {
     switch (parsed.Line->Command) {
         case Ironvale::App::Mode::Version: std::cout << "ironvale " << IRONVALE_VERSION << '\n'; return 0;
         case Ironvale::App::Mode::Help: std::cout << Ironvale::App::UsageText(); return 0;
+        case Ironvale::App::Mode::CheckContent: {
+            const auto root = Platform::AssetStore::ResolveRoot(parsed.Line->Assets);
+            const int errors = Ironvale::App::CheckContent(root, std::cout);
+            std::cout << "check-content: " << root.string() << ": "
+                      << (errors == 0 ? std::string("no problems") : std::to_string(errors) + " problem(s)") << '\n';
+            return errors == 0 ? 0 : 1;
+        }
         default: break;
     }
     std::signal(SIGINT, OnSignal);

@@ -58,9 +58,11 @@ std::filesystem::path AssetStore::ResolveRoot(const std::optional<std::filesyste
     std::error_code ec;
     if (std::filesystem::is_directory("assets", ec)) return std::filesystem::absolute("assets", ec);
     // Installed or run from a build tree: look beside the executable and a few levels up.
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    for (std::filesystem::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-        if (std::filesystem::is_directory(dir / "assets", ec)) return dir / "assets";
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "assets";
+    for (std::filesystem::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        std::error_code probe;
+        if (std::filesystem::is_directory(dir / "assets", probe)) return dir / "assets";
     }
     return "assets";
 }

@@ -1,0 +1,120 @@
+#include "app/check_content.h"
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+
+#include "platform/assets/asset_store.h"
+#include "platform/assets/hierarchy_reader.h"
+#include "platform/assets/project_settings.h"
+#include "platform/assets/scene_manager.h"
+#include "platform/core/engine.h"
+
+namespace Ironvale::App {
+
+namespace {
+using Platform::ContentProblem;
+
+// Folders whose JSON files are read as plain text by the game, not as typed assets.
+bool IsPlainText(const std::string& relative) { return relative.rfind("resources/Localization/", 0) == 0; }
+
+std::string Relative(const std::filesystem::path& file, const std::filesystem::path& root) {
+    return file.lexically_relative(root).generic_string();
+}
+}  // namespace
+
+int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
+    Platform::LogCapture quiet;  // problems are printed below, once each
+    std::vector<ContentProblem> problems;
+    auto keep = [&](const std::vector<ContentProblem>& found) { problems.insert(problems.end(), found.begin(), found.end()); };
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetsRoot, ec)) {
+        out << assetsRoot.string() << ": not a directory\n";
+        return 1;
+    }
+    Platform::AssetStore::Clear();
+    Platform::AssetStore::SetRoot(assetsRoot);
+    Platform::SceneManager::ReloadBuildList();
+    Platform::ProjectSettings::Load(assetsRoot);
+    Platform::Engine engine;
+
+    // Every JSON file, in a stable order so two runs print the same report.
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(assetsRoot, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+
+    std::set<std::string> sceneNames;
+    for (const auto& file : files) {
+        const std::string relative = Relative(file, assetsRoot);
+        if (relative == "project_settings.json" || relative == "build_scenes.json") continue;
+        std::string text;
+        if (!Platform::AssetStore::ReadFile(file, text)) {
+            problems.push_back({relative, "", "cannot be read", false});
+            continue;
+        }
+        if (relative.rfind("scenes/", 0) == 0) {
+            sceneNames.insert(file.stem().string());
+            Platform::Scene& scene = engine.CreateScene(file.stem().string(), relative);
+            Platform::HierarchyReader reader(relative, scene);
+            reader.SetQuiet(true);
+            reader.ReadScene(text);  // built asleep: no game code runs
+            keep(reader.Problems());
+            engine.UnloadScene(scene);
+        } else if (relative.rfind("templates/", 0) == 0) {
+            std::string path = relative.substr(10);
+            path.resize(path.size() - 5);
+            (void)Platform::AssetStore::LoadTemplate(path);
+        } else if (IsPlainText(relative)) {
+            Platform::ReadContext context(relative);
+            context.SetQuiet(true);
+            std::string error;
+            if (!Platform::JsonDocument::Parse(text, &error)) context.Error(error);
+            keep(context.Problems());
+        } else {
+            std::string path = relative;
+            path.resize(path.size() - 5);
+            (void)Platform::AssetStore::Load(path, nullptr);
+        }
+    }
+    keep(Platform::AssetStore::Problems());
+
+    // The build list names scenes that exist.
+    {
+        Platform::ReadContext context("build_scenes.json");
+        context.SetQuiet(true);
+        const auto& build = Platform::SceneManager::BuildScenes();
+        if (build.empty()) context.Error("lists no scenes");
+        for (size_t i = 0; i < build.size(); ++i) {
+            Platform::ReadContext::Step scenes(context, "scenes");
+            Platform::ReadContext::Step item(context, i);
+            if (!sceneNames.contains(build[i])) context.Error("scene '" + build[i] + "' has no file in scenes/");
+        }
+        keep(context.Problems());
+    }
+    // Project settings problems went to the log; collect them from what was captured.
+    for (const auto& line : quiet.Lines()) {
+        if (line.Level == Platform::LogLevel::Error && line.Text.rfind("Content: project_settings.json", 0) == 0)
+            problems.push_back({"", "", line.Text.substr(9), false});
+        if (line.Level == Platform::LogLevel::Error && line.Text.rfind("Content: build_scenes.json", 0) == 0)
+            problems.push_back({"", "", line.Text.substr(9), false});
+    }
+
+    // One line per problem, each once.
+    std::set<std::string> printed;
+    int errors = 0;
+    for (const auto& problem : problems) {
+        std::string line = problem.File.empty() ? problem.Message : problem.ToString();
+        if (problem.IsWarning) line = "warning: " + line;
+        if (!printed.insert(line).second) continue;
+        out << line << '\n';
+        if (!problem.IsWarning) ++errors;
+    }
+    Platform::AssetStore::Clear();
+    return errors;
+}
+
+}  // namespace Ironvale::App
