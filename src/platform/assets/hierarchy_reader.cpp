@@ -93,7 +93,8 @@ GameObject* HierarchyReader::ReadObject(const JsonNode& node, GameObject* parent
         return nullptr;
     }
     Engine& engine = Engine::Current();
-    for (const std::string& key : node.Keys()) {
+    for (size_t i = 0; i < node.Size(); ++i) {
+        const std::string_view key = node.KeyAt(i);
         if (IsObjectKey(key)) continue;
         Step step(*this, key);
         Error("unknown member of an object");
@@ -250,16 +251,17 @@ void HierarchyReader::ResolveLater(std::string objectPath, std::function<void(Ga
 
 GameObject* HierarchyReader::FindByPath(std::string_view path) const {
     const size_t slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    for (GameObject* root : _roots) {
-        if (root == nullptr || root->Name() != first) continue;
-        if (slash == std::string_view::npos) return root;
-        if (Transform* found = root->GetTransform().Find(path.substr(slash + 1))) return &found->GetGameObject();
-    }
-    return nullptr;
+    auto it = _rootsByName.find(path.substr(0, slash));
+    if (it == _rootsByName.end()) return nullptr;
+    if (slash == std::string_view::npos) return it->second;
+    Transform* found = it->second->GetTransform().Find(path.substr(slash + 1));
+    return found != nullptr ? &found->GetGameObject() : nullptr;
 }
 
 void HierarchyReader::ResolveAll() {
+    _rootsByName.clear();
+    for (GameObject* root : _roots)
+        if (root != nullptr) _rootsByName.try_emplace(root->Name(), root);
     // Assigning may not add more, but walk by index in case a reader hook does.
     for (size_t i = 0; i < _pending.size(); ++i) {
         Pending& pending = _pending[i];

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/reflection.h"
@@ -56,6 +57,7 @@ private:
     std::vector<GameObject*> _roots;
     std::vector<bool> _rootActive;
     std::vector<Pending> _pending;
+    std::unordered_map<std::string_view, GameObject*> _rootsByName;  // first root of each name
 };
 
 }  // namespace Platform

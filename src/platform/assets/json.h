@@ -12,12 +12,13 @@
 namespace Platform {
 
 class JsonDocument;
+struct ReadTree;
 
 class JsonNode {
 public:
     JsonNode() = default;
 
-    [[nodiscard]] bool IsValid() const { return _value != nullptr; }
+    [[nodiscard]] bool IsValid() const { return _tree != nullptr; }
     [[nodiscard]] bool IsNull() const;
     [[nodiscard]] bool IsBool() const;
     [[nodiscard]] bool IsNumber() const;
@@ -33,13 +34,17 @@ public:
     [[nodiscard]] std::optional<int64_t> AsInteger() const;
     [[nodiscard]] std::optional<double> AsNumber() const;
     [[nodiscard]] std::optional<std::string> AsString() const;
+    // Valid as long as the document.
+    [[nodiscard]] std::optional<std::string_view> AsStringView() const;
 
     // Arrays.
     [[nodiscard]] size_t Size() const;
     [[nodiscard]] JsonNode At(size_t index) const;
-    // Objects: an invalid node when absent. Keys come in document order.
+    // Objects: an invalid node when absent. Members come in document order; Size() counts them.
     [[nodiscard]] JsonNode Get(std::string_view key) const;
     [[nodiscard]] bool Has(std::string_view key) const { return Get(key).IsValid(); }
+    [[nodiscard]] std::string_view KeyAt(size_t index) const;
+    [[nodiscard]] JsonNode ValueAt(size_t index) const;
     [[nodiscard]] std::vector<std::string> Keys() const;
 
     // Compact text of this node, for error lines (cut to maxLength).
@@ -48,8 +53,10 @@ public:
 private:
     friend class JsonDocument;
     friend class JsonOut;
-    explicit JsonNode(const void* value) : _value(value) {}
-    const void* _value = nullptr;
+    JsonNode(const ReadTree* tree, uint32_t index) : _tree(tree), _index(index) {}
+    [[nodiscard]] const auto& N() const;
+    const ReadTree* _tree = nullptr;
+    uint32_t _index = 0;
 };
 
 class JsonOut {
@@ -74,7 +81,7 @@ private:
     void* _value;
 };
 
-// Owns a parsed or built document.
+// Owns a parsed document (read through Root) or one being built (written through RootOut).
 class JsonDocument {
 public:
     JsonDocument();

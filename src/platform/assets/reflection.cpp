@@ -14,6 +14,7 @@ namespace Platform {
 namespace {
 struct Registry {
     std::vector<std::unique_ptr<TypeInfo>> Types;
+    std::map<std::string, const TypeInfo*, std::less<>> ByName;
 };
 
 Registry& TheRegistry() {
@@ -30,22 +31,21 @@ const FieldInfo* TypeInfo::FindField(std::string_view name) const {
 
 const TypeInfo& TypeRegistry::Add(TypeInfo info) {
     auto& types = TheRegistry().Types;
-    for (auto& existing : types) {
-        if (existing->Name == info.Name) {
-            // Two types under one content name would make files ambiguous; the first one stays.
-            if (existing->Type != info.Type && *existing->Type != *info.Type)
-                Log::Error(Format("Reflection: two types are registered as '{0}'; the second is ignored", info.Name));
-            return *existing;
-        }
+    if (const TypeInfo* existing = Find(info.Name)) {
+        // Two types under one content name would make files ambiguous; the first one stays.
+        if (*existing->Type != *info.Type)
+            Log::Error(Format("Reflection: two types are registered as '{0}'; the second is ignored", info.Name));
+        return *existing;
     }
     types.push_back(std::make_unique<TypeInfo>(std::move(info)));
+    TheRegistry().ByName[types.back()->Name] = types.back().get();
     return *types.back();
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
-    for (const auto& type : TheRegistry().Types)
-        if (type->Name == name) return type.get();
-    return nullptr;
+    const auto& byName = TheRegistry().ByName;
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(const std::type_info& type) {
@@ -139,7 +139,8 @@ void ReadFields(const TypeInfo& type, void* object, const JsonNode& node, ReadCo
         Detail::ReportUnexpected(node, "an object", context);
         return;
     }
-    for (const std::string& key : node.Keys()) {
+    for (size_t i = 0; i < node.Size(); ++i) {
+        const std::string_view key = node.KeyAt(i);
         if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
         ReadContext::Step step(context, key);
         const FieldInfo* field = type.FindField(key);
@@ -147,7 +148,7 @@ void ReadFields(const TypeInfo& type, void* object, const JsonNode& node, ReadCo
             context.Error(type.Name.empty() ? "unknown field" : "unknown field of " + type.Name);
             continue;
         }
-        field->Read(node.Get(key), field->Address(object), context);
+        field->Read(node.ValueAt(i), field->Address(object), context);
     }
 }
 
@@ -190,13 +191,14 @@ void ReadVector(const JsonNode& node, V& value, ReadContext& context) {
             result[i] = static_cast<typename V::value_type>(*v);
         }
     } else if (node.IsObject()) {
-        for (const std::string& key : node.Keys()) {
+        for (size_t m = 0; m < node.Size(); ++m) {
+            const std::string_view key = node.KeyAt(m);
             int axis = -1;
             for (int i = 0; i < N; ++i)
                 if (key == names[i]) axis = i;
-            if (axis < 0) return context.Error("unknown member '" + key + "' of a vector");
-            const auto v = node.Get(key).AsNumber();
-            if (!v) return Detail::ReportUnexpected(node.Get(key), "a number", context);
+            if (axis < 0) return context.Error("unknown member '" + std::string(key) + "' of a vector");
+            const auto v = node.ValueAt(m).AsNumber();
+            if (!v) return Detail::ReportUnexpected(node.ValueAt(m), "a number", context);
             result[axis] = static_cast<typename V::value_type>(*v);
         }
     } else {

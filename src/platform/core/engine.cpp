@@ -233,8 +233,24 @@ void Engine::UnloadScene(Scene& scene) {
     for (size_t i = 0; i < _modules.size(); ++i) _modules[i]->SceneUnloading(scene);
     // OnDestroy may create objects in this scene again; keep going until it is empty.
     for (int guard = 0; guard < 64 && !scene._roots.empty(); ++guard) {
-        for (GameObject* root : scene.GetRootGameObjects())
-            if (root->_scene == &scene) DestroyImmediate(root);
+        const std::vector<GameObject*> roots = scene.GetRootGameObjects();
+        for (GameObject* root : roots) {
+            if (root->_scene != &scene || root->_parent != nullptr) continue;  // moved away meanwhile
+            std::erase(_pendingDestroy, static_cast<Object*>(root));
+            MarkDestroyed(*root);
+            RunDestroyCallbacks(*root);
+        }
+        // Everything still at this scene's root goes in one move, not one search each.
+        std::vector<std::unique_ptr<GameObject>> leaving = std::move(scene._roots);
+        scene._roots.clear();
+        for (auto& root : leaving) {
+            if (root->_destroyed) {
+                SetSceneRecursive(*root, nullptr);
+                _deadObjects.push_back(std::move(root));
+            } else {
+                scene._roots.push_back(std::move(root));  // created by a callback: next round
+            }
+        }
     }
     scene._loaded = false;
     auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &scene; });
