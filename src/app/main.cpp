@@ -12,6 +12,7 @@
 #include "platform/core/data_directory.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int Run(const Ironvale::App::CommandLine& line) {
     const auto dataDir = Platform::ResolveDataDirectory(line.DataDir);
     Platform::SetDataDirectory(dataDir);
     Platform::Log::OpenFile(dataDir / "logs" / "ironvale.log");
+    Platform::Prefs::Open(dataDir);
 
     const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
     Platform::AssetStore::SetRoot(assets);
