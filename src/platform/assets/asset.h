@@ -24,8 +24,10 @@ public:
     // Called once after every field has been read; content checks go here (log and fix up).
     virtual void OnLoaded() {}
 
+    // Set by the asset store when it loads the asset.
+    void SetAssetPath(std::string path) { _assetPath = std::move(path); }
+
 private:
-    friend class AssetStore;
     std::string _assetPath;
 };
 

@@ -50,6 +50,30 @@ void Keep(const ReadContext& context) {
 void TellRequester(ReadContext* requester, const std::string& what) {
     if (requester != nullptr) requester->Error(what);
 }
+
+// A load that failed before it could read anything: told once, to the requester or the log.
+void ReportOnce(const std::string& key, ReadContext* requester, const std::string& what) {
+    if (!State().Reported.insert(key).second) return;
+    if (requester != nullptr) requester->Error(what);
+    else Log::Error("Content: " + what);
+}
+
+// Files what a load produced: the asset is kept for good, or the failure is noted once.
+Asset* Finish(const std::string& key, std::unique_ptr<Asset> asset, const ReadContext& context, bool reported,
+              ReadContext* requester) {
+    StoreState& s = State();
+    if (!reported) Keep(context);
+    if (!asset) {
+        s.Reported.insert(key);
+        if (!reported) TellRequester(requester, "asset '" + key + "' could not be loaded");
+        return nullptr;
+    }
+    asset->SetAssetPath(key);
+    asset->OnLoaded();
+    Asset* raw = asset.get();
+    s.Assets[key] = std::move(asset);
+    return raw;
+}
 }  // namespace
 
 std::filesystem::path AssetStore::ResolveRoot(const std::optional<std::filesystem::path>& fromFlag) {
@@ -132,17 +156,7 @@ Asset* AssetStore::LoadFromText(std::string_view path, std::string_view text, Re
     } else {
         asset = BuildAsset(document->Root(), context);
     }
-    if (!reported) Keep(context);
-    if (!asset) {
-        s.Reported.insert(key);
-        if (!reported) TellRequester(requester, "asset '" + key + "' could not be loaded");
-        return nullptr;
-    }
-    asset->_assetPath = key;
-    asset->OnLoaded();
-    Asset* raw = asset.get();
-    s.Assets[key] = std::move(asset);
-    return raw;
+    return Finish(key, std::move(asset), context, reported, requester);
 }
 
 Asset* AssetStore::Load(std::string_view path, ReadContext* requester) {
@@ -151,48 +165,24 @@ Asset* AssetStore::Load(std::string_view path, ReadContext* requester) {
     const std::string key(path);
     const bool reported = s.Reported.contains(key);
     if (!ValidAssetPath(path)) {
-        if (!reported) {
-            s.Reported.insert(key);
-            Log::Error(Format("Content: '{0}' is not a valid asset path", key));
-            TellRequester(requester, "'" + key + "' is not a valid asset path");
-        }
+        ReportOnce(key, requester, "'" + key + "' is not a valid asset path");
         return nullptr;
     }
     const std::filesystem::path relative(key);
     if (relative.has_extension() && relative.extension() != ".json") {
         auto loader = s.Loaders.find(relative.extension().string());
         if (loader == s.Loaders.end()) {
-            if (!reported) {
-                s.Reported.insert(key);
-                TellRequester(requester, "no loader reads '" + relative.extension().string() + "' files ('" + key + "')");
-                if (requester == nullptr) Log::Error(Format("Content: no loader reads '{0}'", key));
-            }
+            ReportOnce(key, requester, "no loader reads '" + relative.extension().string() + "' files ('" + key + "')");
             return nullptr;
         }
         ReadContext context(key);
         context.SetQuiet(reported);
-        std::unique_ptr<Asset> asset = loader->second(Root() / relative, context);
-        if (!reported) Keep(context);
-        if (!asset) {
-            s.Reported.insert(key);
-            if (!reported) TellRequester(requester, "asset '" + key + "' could not be loaded");
-            return nullptr;
-        }
-        asset->_assetPath = key;
-        asset->OnLoaded();
-        Asset* raw = asset.get();
-        s.Assets[key] = std::move(asset);
-        return raw;
+        return Finish(key, loader->second(Root() / relative, context), context, reported, requester);
     }
     std::string text;
     const std::string fileKey = relative.has_extension() ? std::filesystem::path(relative).replace_extension().string() : key;
     if (!ReadFile(Root() / (fileKey + ".json"), text)) {
-        if (!reported) {
-            s.Reported.insert(key);
-            const std::string what = "asset '" + fileKey + "' not found (no " + fileKey + ".json in " + Root().string() + ")";
-            if (requester != nullptr) requester->Error(what);
-            else Log::Error("Content: " + what);
-        }
+        ReportOnce(key, requester, "asset '" + fileKey + "' not found (no " + fileKey + ".json in " + Root().string() + ")");
         return nullptr;
     }
     return LoadFromText(fileKey, text, requester);
@@ -214,18 +204,14 @@ GameObject* AssetStore::LoadTemplate(std::string_view path, ReadContext* request
     }
     const bool reported = s.Reported.contains("template:" + key);
     if (!ValidAssetPath(path)) {
-        TellRequester(requester, "'" + key + "' is not a valid template path");
+        ReportOnce("template:" + key, requester, "'" + key + "' is not a valid template path");
         return nullptr;
     }
     const std::string file = "templates/" + key + ".json";
     std::string text;
     if (!ReadFile(Root() / file, text)) {
-        if (!reported) {
-            s.Reported.insert("template:" + key);
-            const std::string what = "template '" + key + "' not found (no " + file + " in " + Root().string() + ")";
-            if (requester != nullptr) requester->Error(what);
-            else Log::Error("Content: " + what);
-        }
+        ReportOnce("template:" + key, requester,
+                   "template '" + key + "' not found (no " + file + " in " + Root().string() + ")");
         return nullptr;
     }
     Engine* engine = Engine::TryCurrent();
