@@ -80,12 +80,7 @@ GameObject* HierarchyReader::ReadTemplate(std::string_view text) {
     return object;
 }
 
-void HierarchyReader::Wake() {
-    for (size_t i = 0; i < _roots.size(); ++i) {
-        GameObject* root = _roots[i];
-        if (root != nullptr && root->IsAlive()) root->SetActive(_rootActive[i]);
-    }
-}
+void HierarchyReader::Wake() { Engine::Current().ActivateTogether(_roots, _rootActive); }
 
 GameObject* HierarchyReader::ReadObject(const JsonNode& node, GameObject* parent, bool isRoot) {
     if (!node.IsObject()) {

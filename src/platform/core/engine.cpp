@@ -284,6 +284,17 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent, bool a
     return object;
 }
 
+void Engine::ActivateTogether(const std::vector<GameObject*>& objects, const std::vector<bool>& active) {
+    std::vector<Ref<GameObject>> woken;
+    for (size_t i = 0; i < objects.size() && i < active.size(); ++i) {
+        if (objects[i] == nullptr || objects[i]->_destroyed) continue;
+        objects[i]->_activeSelf = active[i];
+        woken.emplace_back(objects[i]);
+    }
+    for (auto& ref : woken)
+        if (GameObject* object = ref.Get()) RefreshActive(*object);
+}
+
 GameObject& Engine::InstantiateInto(const GameObject& original, Scene& scene, GameObject* parent, bool active) {
     std::unique_ptr<GameObject> clone;
     {

@@ -147,6 +147,10 @@ public:
     // A clone of `original` placed without waking: under `parent` or at the root of `scene`, with
     // the given active flag. Content loading assembles scenes this way.
     GameObject& InstantiateInto(const GameObject& original, Scene& scene, GameObject* parent, bool active);
+    // Gives each object its active flag first and only then wakes them in order, so that an Awake
+    // switching off a later object is not undone by that object's own turn. Content loading
+    // wakes a scene's roots this way.
+    void ActivateTogether(const std::vector<GameObject*>& objects, const std::vector<bool>& active);
     // Holds template prototypes: nothing in it is ever active, and finds never look there.
     [[nodiscard]] Scene& PrototypeScene() { return *_prototypeScene; }
     // `match`, when given, is a component of `original`; its clone is written to `matchClone`.

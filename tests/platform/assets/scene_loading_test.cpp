@@ -109,3 +109,33 @@ TEST_F(SceneLoading, UnknownScenesChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switches off another root of its scene when it wakes, as a controller hides an unused widget.
+class Hider : public Platform::Component {
+public:
+    IRONVALE_COMPONENT(Hider, Platform::Component)
+    void Awake() override {
+        for (Platform::GameObject* root : GetGameObject().GetScene()->GetRootGameObjects())
+            if (root->Name() == "Widget") root->SetActive(false);
+    }
+};
+
+TEST(SceneWake, AnAwakeSwitchingOffALaterRootIsNotUndone) {
+    Testing::ScratchDir dir;
+    dir.Write("build_scenes.json", R"({"scenes": ["Hide"]})");
+    dir.Write("project_settings.json", "{}");
+    dir.Write("scenes/Hide.json", R"({"objects": [{"name": "Controller", "components": [{"type": "Hider"}]},
+                                                 {"name": "Widget", "components": [{"type": "Soldier"}]}]})");
+    Testing::ContentWorld world;
+    world.UseRoot(dir.Path);
+    ASSERT_TRUE(SceneManager::LoadScene("Hide"));
+    Platform::GameObject* widget = SceneManager::GetActiveScene().GetRootGameObjects()[1];
+    EXPECT_FALSE(widget->ActiveSelf());
+    EXPECT_FALSE(widget->ActiveInHierarchy());
+}
+
+}  // namespace
+
+IRONVALE_REGISTER_COMPONENT(Hider)
