@@ -1,0 +1,18 @@
+#include "core/ads_settings.h"
+
+#include "platform/prefs/prefs.h"
+
+namespace Ironvale {
+
+void AdsSettings::Reflect(Platform::Reflector& r) {
+    Super::Reflect(r);
+    r.Field("debugMode", &AdsSettings::debugMode);
+    r.Field("initialDelayForInterstitial", &AdsSettings::initialDelayForInterstitial);
+    r.Field("minDelayBetweenInterstitial", &AdsSettings::minDelayBetweenInterstitial);
+}
+
+void AdsSettings::ResetInterstitialData() const { Platform::Prefs::DeleteKey(InitialInterstitialDoneKey); }
+
+}  // namespace Ironvale
+
+IRONVALE_REGISTER_ASSET(Ironvale::AdsSettings)

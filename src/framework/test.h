@@ -1,0 +1,15 @@
+#pragma once
+// Before its first frame: loads (or creates) the SettingTest file and writes it back.
+
+#include "platform/core/component.h"
+
+namespace Keystack::Miscellaneous {
+
+class Test final : public Platform::Component {
+public:
+    IRONVALE_COMPONENT(Test, Platform::Component)
+
+    void Start() override;
+};
+
+}  // namespace Keystack::Miscellaneous
