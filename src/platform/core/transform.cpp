@@ -28,6 +28,7 @@ void Transform::MarkDirty() {
     _hasChanged = true;
     if (_worldDirty) return;  // everything below is dirty already
     _worldDirty = true;
+    ++s_changeCount;
     for (const auto& child : GetGameObject().Children()) child->GetTransform().MarkDirty();
 }
 

@@ -77,6 +77,9 @@ public:
     // Set whenever the world placement changes; whoever watches clears it.
     [[nodiscard]] bool HasChanged() const { return _hasChanged; }
     void SetHasChanged(bool changed) { _hasChanged = changed; }
+    // Moves on whenever any transform's world placement goes stale, so a system that mirrors many
+    // transforms (physics) can skip its comparison pass while nothing has moved.
+    [[nodiscard]] static uint64_t ChangeCount() { return s_changeCount; }
 
 private:
     friend class GameObject;
@@ -88,6 +91,8 @@ private:
     Vector3 _localPosition{0.f};
     Quaternion _localRotation = Math::Identity();
     Vector3 _localScale{1.f};
+
+    static inline uint64_t s_changeCount = 0;
 
     mutable Matrix4x4 _localToWorld{1.f};
     mutable Quaternion _worldRotation = Math::Identity();

@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_handlers.h"
+#include "platform/ui/physics_raycaster.h"
 #include "platform/ui/execute_events.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/graphic_raycaster.h"
@@ -16,7 +17,7 @@ namespace Platform::UI {
 
 EventSystem* EventSystem::s_current = nullptr;
 
-EventSystem::EventSystem() {
+EventSystem::EventSystem() : _world(std::make_unique<PhysicsRaycaster>()) {
     _pointers.reserve(8);
     _hoverScratch.reserve(16);
     s_current = this;

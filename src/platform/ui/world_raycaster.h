@@ -1,7 +1,7 @@
 #pragma once
 // How the pointer event system sees the 3D world: after the interface, a ray from the main
-// camera asks this for the nearest collider. The physics module registers one with the event
-// system; without one, pointers only reach interface graphics.
+// camera asks this for the nearest collider. The event system starts with the physics one
+// (physics_raycaster.h); without any, pointers only reach interface graphics.
 
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"

@@ -1,0 +1,427 @@
+#include "platform/navigation/nav_world.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/navigation/nav_mesh_agent.h"
+
+namespace Platform::Navigation::Detail {
+
+static_assert(std::is_same_v<dtPolyRef, uint32_t>, "paths keep Detour polygon ids as 32-bit numbers");
+
+namespace {
+
+constexpr int kMaxAgents = 1024;
+constexpr int kMaxSearchNodes = 4096;
+constexpr int kMaxPathPolygons = 2048;
+constexpr int kMaxCorners = 256;
+// The crowd keeps at most this many polygons of a corridor (its own default).
+constexpr int kMaxCorridor = 256;
+// Closer than this to the end of its path, an agent has arrived.
+constexpr float kArrival = 0.05f;
+
+Vector3 FromDt(const float* v) { return {v[0], v[1], v[2]}; }
+
+float FlatDistance(const float* a, const float* b) {
+    const float dx = a[0] - b[0];
+    const float dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// Length left along the agent's corners, and whether the last corner is the path's end.
+float CornerDistance(const dtCrowdAgent& agent, bool& endInSight) {
+    endInSight = agent.ncorners > 0 && (agent.cornerFlags[agent.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    if (agent.ncorners == 0) return FlatDistance(agent.npos, agent.targetPos);
+    float length = FlatDistance(agent.npos, &agent.cornerVerts[0]);
+    for (int i = 1; i < agent.ncorners; ++i) length += FlatDistance(&agent.cornerVerts[(i - 1) * 3], &agent.cornerVerts[i * 3]);
+    return length;
+}
+
+bool Following(const dtCrowdAgent& agent) {
+    return agent.targetState != DT_CROWDAGENT_TARGET_NONE && agent.targetState != DT_CROWDAGENT_TARGET_FAILED &&
+           agent.targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
+void Halt(dtCrowdAgent& agent) {
+    dtVset(agent.vel, 0.f, 0.f, 0.f);
+    dtVset(agent.nvel, 0.f, 0.f, 0.f);
+    dtVset(agent.dvel, 0.f, 0.f, 0.f);
+    agent.desiredSpeed = 0.f;
+}
+
+}  // namespace
+
+NavWorld::NavWorld() = default;
+
+NavWorld::~NavWorld() {
+    for (auto& record : _agents) record->Owner->_record = nullptr;
+}
+
+// ---------------------------------------------------------------- the mesh
+
+bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& settings) {
+    const BakedTile tile = BuildTile(geometry, settings);
+    for (auto& record : _agents) record->Slot = -1;
+    _crowd.reset();
+    _query.reset();
+    _mesh.reset();
+    _polygonCount = 0;
+    ++_bake;
+    if (tile.Data == nullptr) return false;
+
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(tile.Data, tile.Size, DT_TILE_FREE_DATA))) {
+        dtFree(tile.Data);
+        Log::Error("[NAVIGATION] The baked mesh could not be loaded; agents have no mesh");
+        return false;
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    const float radius = std::max(settings.agentRadius, 0.05f);
+    // The crowd sizes its neighbour grid from this (cells three times it): cells of about a
+    // neighbour search across keep the search to a few cells.
+    const float gridRadius = std::max(radius, 1.f);
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxSearchNodes)) || !crowd ||
+        !crowd->init(kMaxAgents, gridRadius, mesh.get())) {
+        Log::Error("[NAVIGATION] Out of memory for the mesh queries; agents have no mesh");
+        return false;
+    }
+    // Fewer velocity samples than the crowd's default: plenty for units on an open field.
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
+
+    _mesh = std::move(mesh);
+    _query = std::move(query);
+    _crowd = std::move(crowd);
+    _polygonCount = static_cast<size_t>(tile.PolygonCount);
+    const float across = std::max(2.f, 4.f * radius);
+    _extents[0] = across;
+    _extents[1] = std::max(2.f, 2.f * settings.agentHeight);
+    _extents[2] = across;
+    for (auto& record : _agents) Seat(*record);
+    return true;
+}
+
+bool NavWorld::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) {
+    path.ClearCorners();
+    if (!_query) return false;
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    float start[3];
+    float end[3];
+    _query->findNearestPoly(&from.x, _extents, &_filter, &startRef, start);
+    _query->findNearestPoly(&to.x, _extents, &_filter, &endRef, end);
+    if (startRef == 0 || endRef == 0) return false;
+
+    _polys.resize(kMaxPathPolygons);
+    int count = 0;
+    const dtStatus status =
+        _query->findPath(startRef, endRef, start, end, &_filter, _polys.data(), &count, kMaxPathPolygons);
+    if (dtStatusFailed(status) || count == 0) return false;
+    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || _polys[static_cast<size_t>(count - 1)] != endRef;
+    if (partial) {
+        // The reachable point nearest the target.
+        float closest[3];
+        if (dtStatusSucceed(_query->closestPointOnPoly(_polys[static_cast<size_t>(count - 1)], end, closest, nullptr)))
+            dtVcopy(end, closest);
+    }
+
+    _straight.resize(kMaxCorners * 3);
+    int corners = 0;
+    _query->findStraightPath(start, end, _polys.data(), count, _straight.data(), nullptr, nullptr, &corners,
+                             kMaxCorners);
+    if (corners == 0) return false;
+    path._corners.clear();
+    for (int i = 0; i < corners; ++i) path._corners.push_back(FromDt(&_straight[static_cast<size_t>(i) * 3]));
+    path._polygons.assign(_polys.begin(), _polys.begin() + count);
+    path._status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+    path._bake = _bake;
+    return true;
+}
+
+std::optional<Vector3> NavWorld::SamplePosition(const Vector3& point, float maxDistance) const {
+    if (!_query || !(maxDistance >= 0.f)) return std::nullopt;
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    _query->findNearestPoly(&point.x, extents, &_filter, &ref, nearest);
+    if (ref == 0) return std::nullopt;
+    const Vector3 found = FromDt(nearest);
+    if (glm::length(found - point) > maxDistance) return std::nullopt;
+    return found;
+}
+
+// ---------------------------------------------------------------- agents
+
+dtCrowdAgentParams NavWorld::ParamsOf(const NavMeshAgent& agent) const {
+    dtCrowdAgentParams params{};
+    params.radius = std::max(agent.radius, 0.01f);
+    params.height = std::max(agent.height, 0.01f);
+    params.maxAcceleration = std::max(agent.acceleration, 0.f);
+    params.maxSpeed = agent._stopped ? 0.f : std::max(agent.speed, 0.f);
+    params.collisionQueryRange = params.radius * 6.f;
+    params.pathOptimizationRange = params.radius * 30.f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.obstacleAvoidanceType = 0;
+    params.queryFilterType = 0;
+    params.separationWeight = 2.f;
+    return params;
+}
+
+const dtCrowdAgent* NavWorld::Agent(const NavMeshAgent& agent) const {
+    const AgentRecord* record = agent._record;
+    if (record == nullptr || record->Slot < 0 || !_crowd) return nullptr;
+    const dtCrowdAgent* crowdAgent = _crowd->getAgent(record->Slot);
+    return crowdAgent != nullptr && crowdAgent->active ? crowdAgent : nullptr;
+}
+
+dtCrowdAgent* NavWorld::EditableAgent(const NavMeshAgent& agent) {
+    const AgentRecord* record = agent._record;
+    if (record == nullptr || record->Slot < 0 || !_crowd) return nullptr;
+    dtCrowdAgent* crowdAgent = _crowd->getEditableAgent(record->Slot);
+    return crowdAgent != nullptr && crowdAgent->active ? crowdAgent : nullptr;
+}
+
+void NavWorld::Add(NavMeshAgent& agent) {
+    if (agent._record != nullptr) return;
+    auto record = std::make_unique<AgentRecord>();
+    record->Owner = &agent;
+    record->Moves = &agent.GetTransform();
+    agent._record = record.get();
+    _agents.push_back(std::move(record));
+    Seat(*agent._record);
+}
+
+void NavWorld::Remove(NavMeshAgent& agent) {
+    AgentRecord* record = agent._record;
+    if (record == nullptr) return;
+    if (record->Slot >= 0 && _crowd) _crowd->removeAgent(record->Slot);
+    agent._record = nullptr;
+    std::erase_if(_agents, [&](const std::unique_ptr<AgentRecord>& r) { return r.get() == record; });
+}
+
+void NavWorld::Seat(AgentRecord& record) {
+    record.Slot = -1;
+    if (!_crowd) return;
+    const Vector3 position = record.Moves->Position();
+    const dtCrowdAgentParams params = ParamsOf(*record.Owner);
+    const int slot = _crowd->addAgent(&position.x, &params);
+    if (slot < 0) {
+        Log::Error(Format("[NAVIGATION] Agent |{0}|: the crowd is full ({1} agents); it will not move",
+                          record.Owner->GetGameObject().Path(), kMaxAgents));
+        return;
+    }
+    record.Slot = slot;
+    record.Seen = position;
+    record.Placed = FromDt(_crowd->getAgent(slot)->npos);
+}
+
+void NavWorld::Refresh(NavMeshAgent& agent) {
+    dtCrowdAgent* crowdAgent = EditableAgent(agent);
+    if (crowdAgent == nullptr) return;
+    const dtCrowdAgentParams params = ParamsOf(agent);
+    _crowd->updateAgentParameters(agent._record->Slot, &params);
+    if (agent._stopped) Halt(*crowdAgent);
+}
+
+bool NavWorld::Jump(AgentRecord& record, const Vector3& position, bool keepTarget) {
+    record.Seen = position;
+    dtCrowdAgent* agent = _crowd->getEditableAgent(record.Slot);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    _query->findNearestPoly(&position.x, _crowd->getQueryHalfExtents(), &_filter, &ref, nearest);
+    if (ref == 0) return false;  // off the mesh: the agent stays where it last stood on it
+
+    const bool retarget = keepTarget && Following(*agent) && agent->targetRef != 0;
+    const dtPolyRef targetRef = agent->targetRef;
+    float target[3];
+    dtVcopy(target, agent->targetPos);
+
+    dtVcopy(agent->npos, nearest);
+    agent->corridor.reset(ref, nearest);
+    agent->boundary.reset();
+    agent->partial = false;
+    agent->topologyOptTime = 0.f;
+    agent->nneis = 0;
+    agent->ncorners = 0;
+    agent->state = DT_CROWDAGENT_STATE_WALKING;
+    Halt(*agent);
+    record.Placed = FromDt(nearest);
+    if (retarget) _crowd->requestMoveTarget(record.Slot, targetRef, target);
+    else _crowd->resetMoveTarget(record.Slot);
+    return true;
+}
+
+void NavWorld::Arrive(AgentRecord& record, dtCrowdAgent& agent) {
+    _crowd->resetMoveTarget(record.Slot);
+    Halt(agent);
+}
+
+// The crowd brakes toward the end and shies away from mesh edges, so an end on an edge (a partial
+// path) can leave an agent creeping for seconds. Where the crowd starts braking (two radii out) the
+// agent walks straight in, at no less than half its speed, and arrives.
+void NavWorld::FinishApproach(AgentRecord& record, dtCrowdAgent& agent, float dt) {
+    bool endInSight = false;
+    const float left = CornerDistance(agent, endInSight);
+    if (!endInSight && agent.ncorners > 0) return;
+    const float arrival = std::max(record.Owner->stoppingDistance, kArrival);
+    if (left <= arrival) return Arrive(record, agent);
+    if (left > std::max(2.f * agent.params.radius, arrival)) return;
+    const float speed = std::max(dtVlen(agent.vel), 0.5f * agent.params.maxSpeed);
+    const float step = speed * dt;
+    if (step <= 0.f) return;
+    float to[3];
+    if (step >= left - arrival) {
+        dtVcopy(to, agent.targetPos);
+    } else {
+        float direction[3];
+        dtVsub(direction, agent.targetPos, agent.npos);
+        direction[1] = 0.f;
+        dtVnormalize(direction);
+        dtVmad(to, agent.npos, direction, step);
+    }
+    float moved[3];
+    dtVcopy(moved, agent.npos);
+    agent.corridor.movePosition(to, _query.get(), &_filter);
+    dtVcopy(agent.npos, agent.corridor.getPos());
+    dtVsub(agent.vel, agent.npos, moved);
+    dtVscale(agent.vel, agent.vel, 1.f / dt);
+    if (FlatDistance(agent.npos, agent.targetPos) <= arrival) Arrive(record, agent);
+}
+
+void NavWorld::Turn(AgentRecord& record, const dtCrowdAgent& agent, float dt) {
+    const Vector3 heading(agent.vel[0], 0.f, agent.vel[2]);
+    if (glm::length2(heading) < 0.01f) return;
+    const Quaternion rotation = record.Moves->Rotation();
+    const Vector3 forward = rotation * Math::Forward;
+    const float current = std::atan2(forward.x, forward.z) * Math::Rad2Deg;
+    const float wanted = std::atan2(heading.x, heading.z) * Math::Rad2Deg;
+    const float step = record.Owner->angularSpeed * dt;
+    const float turn = std::clamp(std::remainder(wanted - current, 360.f), -step, step);
+    if (turn != 0.f) record.Moves->SetRotation(Math::AngleAxis(turn, Math::Up) * rotation);
+}
+
+void NavWorld::Update(float dt) {
+    if (!_crowd || !(dt > 0.f)) return;
+    // Objects that game code moved put their agents there first.
+    for (auto& record : _agents) {
+        if (record->Slot < 0) continue;
+        const Vector3 now = record->Moves->Position();
+        if (now != record->Seen) Jump(*record, now, true);
+    }
+    _crowd->update(dt, nullptr);
+    for (auto& owned : _agents) {
+        AgentRecord& record = *owned;
+        if (record.Slot < 0) continue;
+        dtCrowdAgent* agent = _crowd->getEditableAgent(record.Slot);
+        if (agent == nullptr || !agent->active || agent->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        if (agent->targetState == DT_CROWDAGENT_TARGET_VALID) FinishApproach(record, *agent, dt);
+        const Vector3 placed = FromDt(agent->npos);
+        if (placed != record.Placed) {
+            record.Moves->SetPosition(placed);
+            record.Placed = placed;
+            record.Seen = record.Moves->Position();
+        }
+        if (record.Owner->updateRotation) Turn(record, *agent, dt);
+    }
+}
+
+bool NavWorld::SetPath(NavMeshAgent& agent, const NavMeshPath& path) {
+    dtCrowdAgent* crowdAgent = EditableAgent(agent);
+    if (crowdAgent == nullptr || crowdAgent->state != DT_CROWDAGENT_STATE_WALKING) {
+        Log::Warning(Format("[NAVIGATION] Agent |{0}| is not on the mesh; it cannot take a path",
+                            agent.GetGameObject().Path()));
+        return false;
+    }
+    if (path._status == NavMeshPathStatus::Invalid || path._polygons.empty() || path._corners.empty()) {
+        Log::Warning(Format("[NAVIGATION] Agent |{0}| was given an invalid path", agent.GetGameObject().Path()));
+        return false;
+    }
+    if (path._bake != _bake) {
+        Log::Warning(Format("[NAVIGATION] Agent |{0}| was given a path over an older mesh", agent.GetGameObject().Path()));
+        return false;
+    }
+    const int slot = agent._record->Slot;
+    const Vector3 end = path._corners.back();
+    const dtPolyRef first = crowdAgent->corridor.getFirstPoly();
+    auto from = std::find(path._polygons.begin(), path._polygons.end(), first);
+    const auto count = static_cast<int>(path._polygons.end() - from);
+    if (from == path._polygons.end() || count >= kMaxCorridor) {
+        // It has moved off the path's start, or the path is longer than a corridor holds: the crowd
+        // plans from where it stands to the same end.
+        return _crowd->requestMoveTarget(slot, path._polygons.back(), &end.x);
+    }
+    crowdAgent->corridor.setCorridor(&end.x, &*from, count);
+    crowdAgent->targetState = DT_CROWDAGENT_TARGET_VALID;
+    crowdAgent->targetRef = path._polygons.back();
+    dtVcopy(crowdAgent->targetPos, &end.x);
+    crowdAgent->targetPathqRef = DT_PATHQ_INVALID;
+    crowdAgent->targetReplan = false;
+    crowdAgent->targetReplanTime = 0.f;
+    crowdAgent->partial = path._status == NavMeshPathStatus::Partial;
+    return true;
+}
+
+void NavWorld::ResetPath(NavMeshAgent& agent) {
+    dtCrowdAgent* crowdAgent = EditableAgent(agent);
+    if (crowdAgent == nullptr) return;
+    _crowd->resetMoveTarget(agent._record->Slot);
+    Halt(*crowdAgent);
+}
+
+bool NavWorld::Warp(NavMeshAgent& agent, const Vector3& position) {
+    AgentRecord* record = agent._record;
+    if (EditableAgent(agent) == nullptr) return false;
+    if (!Jump(*record, position, false)) return false;
+    record->Moves->SetPosition(record->Placed);
+    record->Seen = record->Moves->Position();
+    return true;
+}
+
+bool NavWorld::OnMesh(const NavMeshAgent& agent) const {
+    const dtCrowdAgent* crowdAgent = Agent(agent);
+    return crowdAgent != nullptr && crowdAgent->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+bool NavWorld::HasPath(const NavMeshAgent& agent) const {
+    const dtCrowdAgent* crowdAgent = Agent(agent);
+    return crowdAgent != nullptr && Following(*crowdAgent);
+}
+
+Vector3 NavWorld::Velocity(const NavMeshAgent& agent) const {
+    const dtCrowdAgent* crowdAgent = Agent(agent);
+    return crowdAgent != nullptr ? FromDt(crowdAgent->vel) : Vector3(0.f);
+}
+
+float NavWorld::RemainingDistance(const NavMeshAgent& agent) const {
+    const dtCrowdAgent* crowdAgent = Agent(agent);
+    if (crowdAgent == nullptr || !Following(*crowdAgent)) return 0.f;
+    if (crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID)
+        return FlatDistance(crowdAgent->npos, crowdAgent->targetPos);
+    bool endInSight = false;
+    return CornerDistance(*crowdAgent, endInSight);
+}
+
+Vector3 NavWorld::Destination(const NavMeshAgent& agent) const {
+    const dtCrowdAgent* crowdAgent = Agent(agent);
+    if (crowdAgent != nullptr && Following(*crowdAgent)) return FromDt(crowdAgent->targetPos);
+    return Position(agent);
+}
+
+Vector3 NavWorld::Position(const NavMeshAgent& agent) const {
+    const dtCrowdAgent* crowdAgent = Agent(agent);
+    if (crowdAgent != nullptr && crowdAgent->state == DT_CROWDAGENT_STATE_WALKING) return FromDt(crowdAgent->npos);
+    return agent.GetTransform().Position();
+}
+
+}  // namespace Platform::Navigation::Detail

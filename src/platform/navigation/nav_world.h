@@ -1,0 +1,103 @@
+#pragma once
+// The navigation mesh, its queries and the crowd of agents, on Detour. Private to
+// src/platform/navigation/: nothing else includes it.
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/assets/project_settings.h"
+#include "platform/math.h"
+#include "platform/navigation/nav_mesh_builder.h"
+#include "platform/navigation/nav_mesh_path.h"
+
+namespace Platform {
+class Transform;
+}
+
+namespace Platform::Navigation {
+class NavMeshAgent;
+}
+
+namespace Platform::Navigation::Detail {
+
+struct AgentRecord {
+    NavMeshAgent* Owner = nullptr;
+    Transform* Moves = nullptr;  // the owner's object's
+    int Slot = -1;               // index in the crowd; -1 while there is no mesh
+    Vector3 Seen{0.f};           // the object's position as the agent last left it
+    Vector3 Placed{0.f};         // the agent's own position after its last move
+};
+
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+struct CrowdDeleter {
+    void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+
+class NavWorld {
+public:
+    NavWorld();
+    ~NavWorld();
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
+
+    // Replaces the mesh; agents are put back where they stand, without their paths.
+    bool Bake(const BakeGeometry& geometry, const NavigationSettings& settings);
+    [[nodiscard]] bool HasMesh() const { return _mesh != nullptr; }
+    [[nodiscard]] size_t PolygonCount() const { return _polygonCount; }
+
+    bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path);
+    [[nodiscard]] std::optional<Vector3> SamplePosition(const Vector3& point, float maxDistance) const;
+
+    void Add(NavMeshAgent& agent);
+    void Remove(NavMeshAgent& agent);
+    // The agent's speed, size or stopped flag changed.
+    void Refresh(NavMeshAgent& agent);
+    void Update(float dt);
+
+    bool SetPath(NavMeshAgent& agent, const NavMeshPath& path);
+    void ResetPath(NavMeshAgent& agent);
+    bool Warp(NavMeshAgent& agent, const Vector3& position);
+    [[nodiscard]] bool OnMesh(const NavMeshAgent& agent) const;
+    [[nodiscard]] bool HasPath(const NavMeshAgent& agent) const;
+    [[nodiscard]] Vector3 Velocity(const NavMeshAgent& agent) const;
+    [[nodiscard]] float RemainingDistance(const NavMeshAgent& agent) const;
+    [[nodiscard]] Vector3 Destination(const NavMeshAgent& agent) const;
+    // Where the agent stands on the mesh; its object's position when it is off the mesh.
+    [[nodiscard]] Vector3 Position(const NavMeshAgent& agent) const;
+
+private:
+    [[nodiscard]] const dtCrowdAgent* Agent(const NavMeshAgent& agent) const;
+    [[nodiscard]] dtCrowdAgent* EditableAgent(const NavMeshAgent& agent);
+    [[nodiscard]] dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent) const;
+    void Seat(AgentRecord& record);
+    // Moves a seated agent to the mesh point nearest `position`; keeps its target if asked.
+    bool Jump(AgentRecord& record, const Vector3& position, bool keepTarget);
+    void Arrive(AgentRecord& record, dtCrowdAgent& agent);
+    void FinishApproach(AgentRecord& record, dtCrowdAgent& agent, float dt);
+    void Turn(AgentRecord& record, const dtCrowdAgent& agent, float dt);
+
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> _mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
+    dtQueryFilter _filter;
+    float _extents[3] = {2.f, 2.f, 2.f};
+    uint64_t _bake = 0;
+    size_t _polygonCount = 0;
+
+    std::vector<std::unique_ptr<AgentRecord>> _agents;  // in the order they were enabled
+    std::vector<dtPolyRef> _polys;                      // scratch for path queries
+    std::vector<float> _straight;
+};
+
+}  // namespace Platform::Navigation::Detail

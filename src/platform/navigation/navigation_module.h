@@ -1,0 +1,45 @@
+#pragma once
+// The engine side of navigation: bakes the mesh when a scene has loaded and moves the agents in
+// every frame's update, on the scaled frame clock. The first agent or query of an engine adds it.
+
+#include <memory>
+
+#include "platform/core/engine.h"
+
+namespace Platform::Navigation {
+
+namespace Detail {
+class NavWorld;
+}
+
+class NavigationModule final : public EngineModule {
+public:
+    NavigationModule();
+    ~NavigationModule() override;
+    NavigationModule(const NavigationModule&) = delete;
+    NavigationModule& operator=(const NavigationModule&) = delete;
+
+    // The engine's navigation module, added when it has none.
+    [[nodiscard]] static NavigationModule& Of(Engine& engine);
+    [[nodiscard]] static NavigationModule& Current();
+    // The current engine's if it has one; never adds.
+    [[nodiscard]] static NavigationModule* TryCurrent();
+
+    void Update(float deltaTime, float unscaledDeltaTime) override;
+    void SceneLoaded(Scene& scene) override;
+    // The mesh is baked again on the next update, once the scene's objects are gone.
+    void SceneUnloading(Scene& scene) override;
+
+    // Bakes from every loaded scene now.
+    bool Bake();
+    // Bakes unless a mesh was baked already (queries made before any scene finished loading).
+    void EnsureBaked();
+
+    [[nodiscard]] Detail::NavWorld& World() { return *_world; }
+
+private:
+    std::unique_ptr<Detail::NavWorld> _world;
+    bool _baked = false;
+};
+
+}  // namespace Platform::Navigation

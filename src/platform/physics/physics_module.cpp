@@ -1,0 +1,46 @@
+#include "platform/physics/physics_module.h"
+
+#include "platform/physics/physics_world.h"
+
+namespace Platform::Physics {
+
+namespace {
+// Every query looks the module up; the last answer is kept until that module goes.
+Engine* s_engine = nullptr;
+PhysicsModule* s_module = nullptr;
+}  // namespace
+
+PhysicsModule::PhysicsModule() : _world(std::make_unique<Detail::World>()) {}
+
+PhysicsModule::~PhysicsModule() {
+    if (s_module == this) {
+        s_module = nullptr;
+        s_engine = nullptr;
+    }
+}
+
+PhysicsModule& PhysicsModule::Of(Engine& engine) {
+    if (s_engine == &engine && s_module != nullptr) return *s_module;
+    PhysicsModule* module = engine.GetModule<PhysicsModule>();
+    if (module == nullptr) module = &engine.AddModule(std::make_unique<PhysicsModule>());
+    s_engine = &engine;
+    s_module = module;
+    return *module;
+}
+
+PhysicsModule& PhysicsModule::Current() { return Of(Engine::Current()); }
+
+PhysicsModule* PhysicsModule::TryCurrent() {
+    Engine* engine = Engine::TryCurrent();
+    if (engine == nullptr) return nullptr;
+    if (s_engine == engine && s_module != nullptr) return s_module;
+    return engine->GetModule<PhysicsModule>();
+}
+
+void PhysicsModule::PhysicsStep(float fixedDelta) { _world->Step(fixedDelta); }
+
+size_t PhysicsModule::ColliderCount() const { return _world->ProxyCount(); }
+
+size_t PhysicsModule::BodyCount() const { return _world->BodyCount(); }
+
+}  // namespace Platform::Physics

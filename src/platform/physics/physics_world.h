@@ -1,0 +1,197 @@
+#pragma once
+// The world behind the physics module, on Bullet. Private to src/platform/physics/: game code and
+// public headers never include it.
+//
+// Every enabled collider has a proxy: its own collision object placed where its Transform puts
+// the shape. Queries and triggers work on proxies only (Bullet's tree finds candidates, the exact
+// tests are ours). A dynamic Rigidbody is one more object, a compound of the shapes of the solid
+// colliders on its object; the dynamics pass pairs bodies with each other and with free proxies.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace Platform::Physics::Detail {
+
+struct Body;
+
+enum class Role : uint8_t {
+    Free = 0,     // solid, not part of a dynamic body: bodies collide with it
+    Riding = 1,   // solid, part of a dynamic body's compound: follows the body
+    Trigger = 2,  // reports overlaps, never collides
+};
+
+// Where and how big a collider's shape is in the world, from its description and Transform.
+struct Placement {
+    Vector3 Position{0.f};  // shape centre; a mesh's object origin
+    Quaternion Rotation = Math::Identity();
+    Vector3 HalfExtents{0.f};  // box
+    float Radius = 0.f;        // sphere, capsule
+    float HalfSegment = 0.f;   // capsule: centre to a cap's centre
+    int32_t Axis = 1;          // capsule
+    Vector3 MeshScale{1.f};    // mesh: applied to its vertices
+    Vector3 SegmentA{0.f};     // capsule: the ends of its core segment
+    Vector3 SegmentB{0.f};
+
+    [[nodiscard]] Vector3 AxisDirection() const;
+    [[nodiscard]] bool SameSize(const Placement& other) const;
+};
+[[nodiscard]] Placement Place(const Transform& transform, const ShapeDesc& desc);
+
+struct MeshShape {
+    std::vector<btScalar> Vertices;  // scaled, in the object's rotated frame
+    std::vector<int> Indices;
+    std::unique_ptr<btTriangleIndexVertexArray> Array;
+    std::unique_ptr<btBvhTriangleMeshShape> Shape;
+};
+
+struct Proxy {
+    Collider* Owner = nullptr;
+    const Transform* Follows = nullptr;  // the owner's, cached: Sync reads it for every proxy
+    uint64_t Id = 0;  // the collider's instance id: the order of results and trigger pairs
+    ShapeKind Kind = ShapeKind::Sphere;
+    Role Part = Role::Free;
+    bool Dirty = true;     // fields, role or mesh changed: rebuild on the next sync
+    bool InWorld = false;  // false while the shape is empty (a mesh without triangles)
+    Placement Where;
+    const Mesh* MeshSource = nullptr;
+    uint64_t MeshVersion = 0;
+    size_t Watch = 0;  // its entry in the world's list of watched Transforms
+    std::unique_ptr<btCollisionShape> Shape;
+    std::unique_ptr<MeshShape> Triangles;
+    std::unique_ptr<btCollisionObject> Object;
+    Body* Rider = nullptr;
+};
+
+struct Body {
+    Rigidbody* Owner = nullptr;
+    uint64_t Id = 0;
+    bool Dirty = true;  // its shapes or settings changed: rebuild the compound on the next sync
+    std::unique_ptr<btCompoundShape> Compound;
+    std::unique_ptr<btSphereShape> Placeholder;  // for a body without solid colliders
+    std::unique_ptr<btRigidBody> Simulated;
+    Matrix4x4 WrittenMatrix{0.f};
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    void Add(Collider& collider);
+    // Sends trigger exits for every pair the collider was in, then takes it out.
+    void Remove(Collider& collider);
+    // Takes it out without telling anyone (a collider destroyed while still in the world).
+    void Forget(Collider& collider);
+    void MarkChanged(Collider& collider);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+    void MarkChanged(Rigidbody& body);
+
+    // Brings every proxy and body up to date with its Transform and fields.
+    void Sync();
+    // Sync, simulate `dt` seconds, write bodies back, send trigger enters and exits.
+    void Step(float dt);
+
+    // Queries; the caller has checked the input (unit direction, finite length).
+    int32_t Raycast(const Vector3& origin, const Vector3& direction, float length, uint32_t mask, bool triggers,
+                    std::span<RaycastHit> results);
+    int32_t SphereCast(const Vector3& origin, float radius, const Vector3& direction, float length, uint32_t mask,
+                       bool triggers, std::span<RaycastHit> results);
+    int32_t OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
+                          std::span<Collider*> results);
+    [[nodiscard]] Vector3 ClosestPoint(const Proxy& proxy, const Vector3& point) const;
+
+    [[nodiscard]] size_t ProxyCount() const { return _proxies.size(); }
+    [[nodiscard]] size_t BodyCount() const { return _bodies.size(); }
+
+    // Rigidbody state while simulated.
+    [[nodiscard]] static Vector3 LinearVelocity(const Body& body);
+    [[nodiscard]] static Vector3 AngularVelocity(const Body& body);  // radians per second
+    static void SetLinearVelocity(Body& body, const Vector3& velocity);
+    static void SetAngularVelocity(Body& body, const Vector3& radians);
+    static void ApplyImpulse(Body& body, const Vector3& impulse, const Vector3& worldPoint);
+    [[nodiscard]] static bool IsSleeping(const Body& body);
+    static void WakeUp(Body& body);
+
+private:
+    struct Pair {
+        uint64_t A = 0;  // the lower instance id
+        uint64_t B = 0;
+        Collider* ColliderA = nullptr;
+        Collider* ColliderB = nullptr;
+        friend bool operator<(const Pair& l, const Pair& r) { return l.A != r.A ? l.A < r.A : l.B < r.B; }
+        [[nodiscard]] bool SameAs(const Pair& o) const { return A == o.A && B == o.B; }
+    };
+    struct PendingEnter {
+        Pair Key;
+        Ref<Collider> RefA;
+        Ref<Collider> RefB;
+    };
+
+    // What Sync compares for every proxy, packed so the pass over them stays in cache.
+    struct Watched {
+        const Transform* Follows = nullptr;
+        Proxy* Owner = nullptr;
+        Matrix4x4 Synced{0.f};
+    };
+
+    void Rebuild(Proxy& proxy);
+    void Unwatch(Proxy& proxy);
+    void Place(Proxy& proxy, const Placement& where);
+    void RebuildBody(Body& body);
+    void DropBody(Body& body);
+    void SyncBodies();
+    void WriteBack();
+    void UpdateTriggers();
+    [[nodiscard]] bool Touching(const Proxy& a, const Proxy& b);
+    void Dispatch(const Pair& pair, bool enter);
+    void DispatchSide(Collider& self, uint64_t selfId, Collider& other, uint64_t otherId, bool enter);
+    [[nodiscard]] bool Live(uint64_t id, const Collider* collider) const;
+    [[nodiscard]] Body* BodyFor(const Collider& collider) const;
+    [[nodiscard]] bool Wanted(const Proxy& proxy, uint32_t mask, bool triggers) const;
+
+    void GatherRay(const Vector3& from, const Vector3& direction, float length, float inflate);
+    void GatherBox(const Vector3& min, const Vector3& max);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btOverlapFilterCallback> _filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
+
+    std::vector<std::unique_ptr<Proxy>> _proxies;  // in the order colliders were enabled
+    std::vector<std::unique_ptr<Body>> _bodies;
+    std::vector<Watched> _watched;                  // one per proxy, in no particular order
+    uint64_t _syncedChanges = ~0ull;                // Transform::ChangeCount() at the last sync
+    bool _watchedAdded = false;                     // a new entry waits for its first placement
+    std::vector<Proxy*> _meshes;                    // mesh proxies: their triangles may change
+    bool _dirty = false;                            // some proxy waits for a rebuild
+    std::unordered_map<uint64_t, Proxy*> _byId;    // lookups only, never iterated
+    std::vector<const Collider*> _removing;         // colliders whose exits are being sent
+    std::vector<Pair> _pairs;                       // trigger pairs touching now, sorted
+    Vector3 _gravity{0.f};
+
+    // Scratch, kept between calls so queries do not allocate.
+    std::vector<Proxy*> _candidates;
+    std::vector<RaycastHit> _hits;
+    std::vector<Proxy*> _found;
+    std::vector<Pair> _touching;
+    std::vector<Pair> _exits;
+    std::vector<PendingEnter> _enters;
+};
+
+}  // namespace Platform::Physics::Detail

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "physics_kit.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/rigidbody.h"
+
+using Platform::Engine;
+using Platform::EngineConfig;
+using Platform::Vector3;
+using Platform::Physics::ForceMode;
+using Platform::Physics::Physics;
+using Platform::Physics::Rigidbody;
+using namespace Testing;
+
+namespace {
+
+// One fixed step per frame, so a frame is one step of the world.
+EngineConfig OneStepPerFrame() {
+    EngineConfig config;
+    config.FrameDelta = 0.02;
+    config.FixedDelta = 0.02;
+    return config;
+}
+
+Rigidbody& Crate(const char* name, const Vector3& at, float mass = 1.f) {
+    GameObject& go = Placed(name, at, 0);
+    AddBox(go, Vector3(0.5f));
+    auto& body = go.AddComponent<Rigidbody>();
+    body.SetMass(mass);
+    return body;
+}
+
+class Bodies : public ::testing::Test {
+protected:
+    void TearDown() override { ResetGlobals(); }
+    Engine _engine{OneStepPerFrame()};
+};
+
+TEST_F(Bodies, FallOntoTheGroundAndComeToRest) {
+    NameFieldLayers();
+    AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, kGround), {12.f, 1.f, 20.f});
+    Rigidbody& crate = Crate("Crate", {0.f, 3.f, 0.f});
+
+    _engine.RunFrames(25);  // half a second: falling, not landed yet
+    EXPECT_LT(crate.Velocity().y, -3.f);
+    EXPECT_LT(crate.GetTransform().Position().y, 3.f);
+    _engine.RunFrames(200);
+    EXPECT_NEAR(crate.GetTransform().Position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(glm::length(crate.Velocity()), 0.f, 0.05f);
+
+    // The query world follows the body without any call.
+    auto hit = Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0));
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(NameOf(hit->Collider), "Crate");
+    EXPECT_EQ(hit->GetRigidbody(), &crate);
+}
+
+TEST_F(Bodies, IgnoredLayersFallThroughEachOther) {
+    NameFieldLayers();
+    AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, kGround), {12.f, 1.f, 20.f});
+    Rigidbody& crate = Crate("Crate", {0.f, 1.f, 0.f});
+    Physics::IgnoreLayerCollision(0, kGround);
+    _engine.RunFrames(50);
+    EXPECT_LT(crate.GetTransform().Position().y, -1.f);
+}
+
+struct ForceCase {
+    const char* Name;
+    ForceMode Mode;
+    float Expected;  // velocity after one 0.02 s step, from 10 units along x on a 2 kg body
+};
+
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.Name; }
+
+class Forces : public Bodies, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(Forces, ChangeVelocityByTheirMode) {
+    Physics::SetGravity(Vector3(0.f));
+    Rigidbody& crate = Crate("Crate", {0.f, 0.f, 0.f}, 2.f);
+    crate.AddForce(Vector3(10.f, 0.f, 0.f), GetParam().Mode);
+    _engine.RunFrames(1);
+    EXPECT_NEAR(crate.Velocity().x, GetParam().Expected, 1e-4f);
+    _engine.RunFrames(1);  // forces last one step; velocity changes are kept
+    EXPECT_NEAR(crate.Velocity().x, GetParam().Expected, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Forces,
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 10.f / 2.f * 0.02f},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 10.f * 0.02f},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 10.f / 2.f},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.f}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Bodies, ExplosionPushesBodiesAwayWeakerWithDistance) {
+    Physics::SetGravity(Vector3(0.f));
+    const Vector3 blast(0.f, 0.f, 0.f);
+    struct Placed {
+        Vector3 At;
+        bool InReach;
+    };
+    const Placed placed[] = {{{1.5f, 0.f, 0.f}, true},  {{0.f, 0.f, -2.5f}, true}, {{-2.f, 0.f, 2.f}, true},
+                             {{0.f, 0.f, 3.6f}, true},  {{6.f, 0.f, 0.f}, false}};
+    std::vector<Rigidbody*> bodies;
+    for (const Placed& p : placed) bodies.push_back(&Crate("Part", p.At));
+    for (Rigidbody* body : bodies) body->AddExplosionForce(500.f, blast, 4.f);
+    _engine.RunFrames(1);
+
+    float previousSpeed = 1e9f;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const Vector3 v = bodies[i]->Velocity();
+        if (!placed[i].InReach) {
+            EXPECT_EQ(v, Vector3(0.f)) << "body " << i;
+            continue;
+        }
+        EXPECT_GT(glm::dot(v, glm::normalize(placed[i].At - blast)), 0.9f * glm::length(v)) << "body " << i;
+        // Listed from near to far: each is slower than the one before.
+        EXPECT_LT(glm::length(v), previousSpeed) << "body " << i;
+        previousSpeed = glm::length(v);
+    }
+
+    // The upward modifier lifts everything it reaches; kinematic bodies are never pushed.
+    Rigidbody& lifted = Crate("Lifted", {2.f, 0.f, 8.f});
+    Rigidbody& fixed = Crate("Fixed", {-2.f, 0.f, 8.f});
+    fixed.SetIsKinematic(true);
+    lifted.AddExplosionForce(500.f, Vector3(0.f, 0.f, 8.f), 4.f, 3.f);
+    fixed.AddExplosionForce(500.f, Vector3(0.f, 0.f, 8.f), 4.f, 3.f);
+    _engine.RunFrames(1);
+    EXPECT_GT(lifted.Velocity().y, 0.5f * glm::length(lifted.Velocity()));
+    EXPECT_GT(lifted.Velocity().x, 0.f);
+    EXPECT_EQ(fixed.Velocity(), Vector3(0.f));
+    EXPECT_EQ(fixed.GetTransform().Position(), Vector3(-2.f, 0.f, 8.f));
+}
+
+// A heap of crates blown apart on the ground: positions after a second, as raw bits.
+std::vector<uint32_t> BlowUpAHeap() {
+    Engine engine(OneStepPerFrame());
+    AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, 0), {12.f, 1.f, 20.f});
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 12; ++i)
+        crates.push_back(&Crate("Crate", {0.3f * static_cast<float>(i % 3), 0.3f + 0.55f * static_cast<float>(i / 3),
+                                          0.1f * static_cast<float>(i % 2)}));
+    engine.RunFrames(10);
+    for (Rigidbody* crate : crates) crate->AddExplosionForce(300.f, Vector3(0.2f, 0.f, 0.f), 5.f, 1.f);
+    engine.RunFrames(50);
+    std::vector<uint32_t> bits;
+    for (Rigidbody* crate : crates) {
+        const Vector3 p = crate->GetTransform().Position();
+        uint32_t raw[3];
+        std::memcpy(raw, &p, sizeof(raw));
+        bits.insert(bits.end(), raw, raw + 3);
+    }
+    return bits;
+}
+
+TEST(BodiesDeterminism, SameSceneSameCallsSameBits) {
+    const auto first = BlowUpAHeap();
+    EXPECT_EQ(first, BlowUpAHeap());
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "physics_kit.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/render/mesh_filter.h"
+
+using Platform::Engine;
+using Platform::LayerMask;
+using Platform::Vector3;
+using Platform::Physics::Collider;
+using Platform::Physics::Physics;
+using Platform::Physics::QueryTriggerInteraction;
+using Platform::Physics::RaycastHit;
+using namespace Testing;
+
+namespace {
+
+// A small field: ground, a wall, a trigger pad, three units in a row, a tilted crate, a floating
+// deck made of triangles, and two colliders that must never be hit.
+class QueryField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NameFieldLayers();
+        AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, kGround), {12.f, 1.f, 20.f});
+        AddBox(Placed("Wall", {0.f, 0.5f, 3.f}, kObstacle), {2.f, 1.f, 1.f});
+        AddSphere(Placed("Pad", {3.f, 0.5f, 0.f}, 0), 0.5f, true);
+        AddUnitCapsule(Placed("UnitA", {-3.f, 0.5f, 0.f}, kUnits));
+        AddUnitCapsule(Placed("UnitB", {-2.f, 0.5f, 0.f}, kUnits));
+        AddUnitCapsule(Placed("UnitC", {-1.f, 0.5f, 0.f}, kUnits));
+        GameObject& tilted = Placed("Tilted", {3.f, 1.f, -6.f}, 0);
+        tilted.GetTransform().SetEulerAngles({0.f, 45.f, 0.f});
+        AddBox(tilted, {1.f, 1.f, 1.f});
+        GameObject& deck = Placed("Deck", {5.f, 2.f, 5.f}, kGround);
+        deck.AddComponent<Platform::Physics::MeshCollider>().SetSharedMesh(FlatSquare(1.f));
+        AddBox(Placed("Off", {0.f, 0.5f, -3.f}, kObstacle), {1.f, 1.f, 1.f}).SetEnabled(false);
+        GameObject& asleep = Placed("Asleep", {0.f, 0.5f, -5.f}, kObstacle);
+        AddBox(asleep, {1.f, 1.f, 1.f});
+        asleep.SetActive(false);
+    }
+    void TearDown() override { ResetGlobals(); }
+
+    Platform::LogCapture _quiet;
+    Engine _engine;
+};
+
+enum class Kind { Ray, Sweep, Overlap };
+
+struct QueryCase {
+    const char* Name;
+    Kind Query;
+    Vector3 Origin;
+    Vector3 Direction;
+    float Distance;
+    float Radius;
+    uint32_t Mask;
+    QueryTriggerInteraction Triggers;
+    bool GlobalHitsTriggers;
+    size_t Buffer;
+    std::vector<std::string> Expected;  // names, in result order
+    float FirstDistance;                // checked when the result is not empty
+    std::optional<Vector3> FirstNormal;
+};
+
+constexpr uint32_t kAll = Physics::DefaultRaycastLayers.Value;
+constexpr uint32_t kGroundMask = 1u << kGround;
+constexpr uint32_t kObstacleMask = 1u << kObstacle;
+constexpr uint32_t kUnitsMask = 1u << kUnits;
+constexpr float kInf = Physics::Infinity;
+constexpr auto kGlobal = QueryTriggerInteraction::UseGlobal;
+const Vector3 kDown{0.f, -1.f, 0.f};
+const Vector3 kUp{0.f, 1.f, 0.f};
+const Vector3 kForward{0.f, 0.f, 1.f};
+const Vector3 kRight{1.f, 0.f, 0.f};
+const float kEdgeGraze = 1.5f - std::sqrt(0.3f * 0.3f - 0.2f * 0.2f);  // sphere r 0.3 passing 0.2 inside a corner
+
+const QueryCase kCases[] = {
+    // rays: masks, ordering, triggers, disabled colliders, lengths
+    {"RayDownHitsGround", Kind::Ray, {0, 5, 0}, kDown, kInf, 0, kGroundMask, kGlobal, true, 8, {"Ground"}, 5.f, kUp},
+    {"MaskSkipsOtherLayers", Kind::Ray, {0, 5, 3}, kDown, kInf, 0, kGroundMask, kGlobal, true, 8, {"Ground"}, 5.f, {}},
+    {"AllHitsNearestFirst", Kind::Ray, {0, 5, 3}, kDown, kInf, 0, kAll, kGlobal, true, 8, {"Wall", "Ground"}, 4.f, kUp},
+    {"TriggersHitByDefault", Kind::Ray, {3, 5, 0}, kDown, kInf, 0, kAll, kGlobal, true, 8, {"Pad", "Ground"}, 4.f, kUp},
+    {"IgnoreSkipsTriggers", Kind::Ray, {3, 5, 0}, kDown, kInf, 0, kAll, QueryTriggerInteraction::Ignore, true, 8,
+     {"Ground"}, 5.f, {}},
+    {"GlobalDefaultOff", Kind::Ray, {3, 5, 0}, kDown, kInf, 0, kAll, kGlobal, false, 8, {"Ground"}, 5.f, {}},
+    {"CollideOverridesGlobal", Kind::Ray, {3, 5, 0}, kDown, kInf, 0, kAll, QueryTriggerInteraction::Collide, false, 8,
+     {"Pad", "Ground"}, 4.f, {}},
+    {"DisabledColliderIsNotHit", Kind::Ray, {0, 5, -3}, kDown, kInf, 0, kAll, kGlobal, true, 8, {"Ground"}, 5.f, {}},
+    {"InactiveObjectIsNotHit", Kind::Ray, {0, 5, -5}, kDown, kInf, 0, kAll, kGlobal, true, 8, {"Ground"}, 5.f, {}},
+    {"ShortRayFallsShort", Kind::Ray, {0, 5, 0}, kDown, 4.9f, 0, kAll, kGlobal, true, 8, {}, 0.f, {}},
+    {"RayFromInsideMissesItsShape", Kind::Ray, {0, 0.5f, 3}, kForward, 2.f, 0, kObstacleMask, kGlobal, true, 8, {}, 0.f,
+     {}},
+    {"ReverseRayFindsIt", Kind::Ray, {0, 0.5f, 4.5f}, -kForward, 2.f, 0, kObstacleMask, kGlobal, true, 8, {"Wall"}, 1.f,
+     kForward},
+    {"FullBufferKeepsTheNearest", Kind::Ray, {-5, 0.5f, 0}, kRight, kInf, 0, kUnitsMask, kGlobal, true, 2,
+     {"UnitA", "UnitB"}, 1.65f, -kRight},
+    {"BufferWithRoomHoldsAll", Kind::Ray, {-5, 0.5f, 0}, kRight, kInf, 0, kUnitsMask, kGlobal, true, 8,
+     {"UnitA", "UnitB", "UnitC"}, 1.65f, {}},
+    {"TiltedBoxFace", Kind::Ray, {0, 1, -6.2f}, kRight, kInf, 0, kAll, kGlobal, true, 8, {"Tilted"},
+     3.f - (0.5f * std::sqrt(2.f) - 0.2f), Vector3(-std::sqrt(0.5f), 0.f, -std::sqrt(0.5f))},
+    {"MeshFromAbove", Kind::Ray, {5, 5, 5}, kDown, kInf, 0, kGroundMask, kGlobal, true, 8, {"Deck", "Ground"}, 3.f, kUp},
+    {"MeshFromBelow", Kind::Ray, {5, 0.5f, 5}, kUp, kInf, 0, kGroundMask, kGlobal, true, 8, {"Deck"}, 1.5f, kDown},
+    // sphere sweeps, as the drag input tests a new path point
+    {"SweepTouchesObstacle", Kind::Sweep, {0, 0.01f, 1}, kForward, 1.5f, 0.3f, kObstacleMask, kGlobal, true, 8,
+     {"Wall"}, 1.2f, -kForward},
+    {"SweepPassesBeside", Kind::Sweep, {1.4f, 0.01f, 1}, kForward, 1.5f, 0.3f, kObstacleMask, kGlobal, true, 8, {}, 0.f,
+     {}},
+    {"SweepGrazesCorner", Kind::Sweep, {1.2f, 0.01f, 1}, kForward, 1.5f, 0.3f, kObstacleMask, kGlobal, true, 8, {"Wall"},
+     kEdgeGraze, {}},
+    {"SweepFallsShort", Kind::Sweep, {0, 0.01f, 1}, kForward, 1.1f, 0.3f, kObstacleMask, kGlobal, true, 8, {}, 0.f, {}},
+    {"SweepStartingOverlappedIsAtZero", Kind::Sweep, {0, 0.01f, 2.3f}, kForward, 1.f, 0.3f, kObstacleMask, kGlobal, true,
+     8, {"Wall"}, 0.f, -kForward},
+    {"SweepAlongGroundIgnoresIt", Kind::Sweep, {0, 0.01f, 1}, kRight, 3.f, 0.3f, kObstacleMask, kGlobal, true, 8, {}, 0.f,
+     {}},
+    {"SweepOverMeshFromAbove", Kind::Sweep, {5, 4, 5}, kDown, kInf, 0.5f, kGroundMask, kGlobal, true, 8,
+     {"Deck", "Ground"}, 1.5f, kUp},
+    // overlaps, as the enemy listener and the mage's blast use them
+    {"OverlapFindsUnitsInRadius", Kind::Overlap, {-2, 0.5f, 0}, {}, 0, 1.f, kUnitsMask, kGlobal, true, 8,
+     {"UnitA", "UnitB", "UnitC"}, 0.f, {}},
+    {"OverlapFullBufferKeepsOldest", Kind::Overlap, {-2, 0.5f, 0}, {}, 0, 1.f, kUnitsMask, kGlobal, true, 2,
+     {"UnitA", "UnitB"}, 0.f, {}},
+    {"ZeroRadiusInsideShape", Kind::Overlap, {-2, 0.5f, 0.2f}, {}, 0, 0.f, kUnitsMask, kGlobal, true, 8, {"UnitB"}, 0.f,
+     {}},
+    {"ZeroRadiusOutsideShape", Kind::Overlap, {-2, 0.5f, 0.4f}, {}, 0, 0.f, kUnitsMask, kGlobal, true, 8, {}, 0.f, {}},
+    {"OverlapTouchingCounts", Kind::Overlap, {0, 0.5f, 1.5f}, {}, 0, 1.f, kObstacleMask, kGlobal, true, 8, {"Wall"}, 0.f,
+     {}},
+    {"OverlapSkipsIgnoredTrigger", Kind::Overlap, {3, 0.5f, 0}, {}, 0, 0.1f, ~0u, QueryTriggerInteraction::Ignore, true,
+     8, {}, 0.f, {}},
+    {"OverlapFindsTrigger", Kind::Overlap, {3, 0.5f, 0}, {}, 0, 0.1f, ~0u, kGlobal, true, 8, {"Pad"}, 0.f, {}},
+};
+
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.Name; }
+
+class QueryCases : public QueryField, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(QueryCases, ReportTheExpectedColliders) {
+    const QueryCase& c = GetParam();
+    Physics::SetQueriesHitTriggers(c.GlobalHitsTriggers);
+    std::vector<std::string> names;
+    if (c.Query == Kind::Overlap) {
+        std::vector<Collider*> found(c.Buffer);
+        const int32_t count = Physics::OverlapSphereNonAlloc(c.Origin, c.Radius, found, LayerMask{c.Mask}, c.Triggers);
+        for (int32_t i = 0; i < count; ++i) names.push_back(NameOf(found[static_cast<size_t>(i)]));
+        EXPECT_EQ(names, c.Expected);
+        return;
+    }
+    std::vector<RaycastHit> hits(c.Buffer);
+    const int32_t count =
+        c.Query == Kind::Ray
+            ? Physics::RaycastNonAlloc(c.Origin, c.Direction, hits, c.Distance, LayerMask{c.Mask}, c.Triggers)
+            : Physics::SphereCastNonAlloc(c.Origin, c.Radius, c.Direction, hits, c.Distance, LayerMask{c.Mask},
+                                          c.Triggers);
+    for (int32_t i = 0; i < count; ++i) names.push_back(NameOf(hits[static_cast<size_t>(i)].Collider));
+    EXPECT_EQ(names, c.Expected);
+    if (count == 0) return;
+    const RaycastHit& first = hits[0];
+    EXPECT_NEAR(first.Distance, c.FirstDistance, 1e-4f);
+    if (c.FirstNormal) {
+        EXPECT_NEAR(glm::length(first.Normal - *c.FirstNormal), 0.f, 1e-4f) << first.Normal;
+    }
+    if (c.Query == Kind::Ray) {
+        EXPECT_NEAR(glm::length(first.Point - (c.Origin + c.Direction * first.Distance)), 0.f, 1e-4f);
+    } else if (first.Distance > 0.f) {
+        // The contact is on the swept sphere where it stopped.
+        const Vector3 centre = c.Origin + c.Direction * first.Distance;
+        EXPECT_NEAR(glm::length(first.Point - centre), c.Radius, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, QueryCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(QueryField, SingleRayTakesTheNearestAndAllHitsGrow) {
+    auto hit = Physics::Raycast(Vector3(0, 5, 3), kDown);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(NameOf(hit->Collider), "Wall");
+    EXPECT_EQ(hit->GetTransform(), &hit->Collider->GetTransform());
+
+    // More hits than the first buffer holds: the list grows until it has them all.
+    for (int i = 0; i < 20; ++i) AddUnitCapsule(Placed("Extra", {0.f, 0.5f, -9.5f + 0.9f * i}, kUnits));
+    EXPECT_EQ(Physics::RaycastAll(Vector3(0, 0.5f, -10), kForward, 20.f, LayerMask{kUnitsMask}).size(), 20u);
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0.5f, 0), 10.f, LayerMask{kUnitsMask}).size(), 23u);
+}
+
+TEST_F(QueryField, ChangesAreSeenByTheNextQueryWithoutACall) {
+    GameObject& unit = *GameObject::Find("UnitA");
+    const Vector3 probe(4.f, 0.5f, -8.f);
+    ASSERT_FALSE(Physics::Raycast(probe + Vector3(0, 0, -2), kForward, 4.f, LayerMask{kUnitsMask}));
+
+    unit.GetTransform().SetPosition(probe);  // moved by game code
+    auto hit = Physics::Raycast(probe + Vector3(0, 0, -2), kForward, 4.f, LayerMask{kUnitsMask});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->Distance, 2.f - 0.35f, 1e-4f);
+
+    unit.GetTransform().SetLocalScale(Vector3(2.f));  // twice as fat
+    hit = Physics::Raycast(probe + Vector3(0, 0, -2), kForward, 4.f, LayerMask{kUnitsMask});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->Distance, 2.f - 0.7f, 1e-4f);
+
+    // A parent carries its child's collider along.
+    GameObject& carrier = GameObject::Create("Carrier");
+    unit.GetTransform().SetParent(&carrier.GetTransform());
+    carrier.GetTransform().SetPosition(Vector3(0, 0, 3));
+    EXPECT_FALSE(Physics::Raycast(probe + Vector3(0, 0, -2), kForward, 4.f, LayerMask{kUnitsMask}));
+    EXPECT_TRUE(Physics::Raycast(probe + Vector3(0, 0, 1), kForward, 4.f, LayerMask{kUnitsMask}));
+
+    // Field edits and the enabled flag count too.
+    auto& wall = *GameObject::Find("Wall")->GetComponent<Platform::Physics::BoxCollider>();
+    wall.SetSize(Vector3(6.f, 1.f, 1.f));
+    EXPECT_TRUE(Physics::Raycast(Vector3(2.5f, 5, 3), kDown, 10.f, LayerMask{kObstacleMask}));
+    wall.SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, 3), kDown, 10.f, LayerMask{kObstacleMask}));
+    wall.SetEnabled(true);
+    wall.SetIsTrigger(true);
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, 3), kDown, 10.f, LayerMask{kObstacleMask},
+                                  QueryTriggerInteraction::Ignore));
+
+    // A regenerated mesh is read again once its version moves on.
+    auto& deck = *GameObject::Find("Deck")->GetComponent<Platform::Physics::MeshCollider>();
+    auto square = std::const_pointer_cast<Platform::Mesh>(deck.SharedMesh());
+    for (Vector3& p : square->Positions) p.y += 1.f;
+    ++square->Version;
+    hit = Physics::Raycast(Vector3(5, 5, 5), kDown, 10.f, LayerMask{kGroundMask});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->Distance, 2.f, 1e-4f);
+}
+
+TEST_F(QueryField, GroundPieceCollidesWithTheMeshItShows) {
+    GameObject& piece = Placed("Piece", {-4.f, 1.f, 6.f}, kGround);
+    auto& collider = piece.AddComponent<Platform::Physics::MeshCollider>();  // before its filter
+    auto& filter = piece.AddComponent<Platform::Render::MeshFilter>();
+    filter.SetSharedMesh(FlatSquare(1.f));
+    auto hit = Physics::Raycast(Vector3(-4, 5, 6), kDown, 10.f, LayerMask{kGroundMask});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->Collider, &collider);
+    EXPECT_NEAR(hit->Distance, 4.f, 1e-4f);
+
+    filter.SetSharedMesh(FlatSquare(0.5f));  // a smaller piece now
+    hit = Physics::Raycast(Vector3(-4.8f, 5, 6), kDown, 10.f, LayerMask{kGroundMask});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(NameOf(hit->Collider), "Ground");
+}
+
+TEST_F(QueryField, ImpossibleQueriesFindNothingAndSaySo) {
+    Platform::LogCapture log;
+    std::vector<RaycastHit> hits(4);
+    std::vector<Collider*> found(4);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Vector3(0, 5, 0), Vector3(0.f), hits), 0);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Vector3(0, 5, 0), kDown, hits, -1.f), 0);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Vector3(NAN, 5, 0), kDown, hits), 0);
+    EXPECT_EQ(Physics::SphereCastNonAlloc(Vector3(0, 5, 0), -0.5f, kDown, hits), 0);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3(0, 0, 0), NAN, found), 0);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Vector3(0, 5, 0), kDown, std::span<RaycastHit>()), 0);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Warning), 5u);
+}
+
+}  // namespace
