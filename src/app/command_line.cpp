@@ -12,10 +12,21 @@ std::optional<uint64_t> ParseCount(const std::string& text) {
     if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
     return value;
 }
+
+// "540x960": both sides from 1 to 16384.
+std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto w = ParseCount(text.substr(0, x));
+    const auto h = ParseCount(text.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384) return std::nullopt;
+    return std::pair<int32_t, int32_t>{static_cast<int32_t>(*w), static_cast<int32_t>(*h)};
+}
 }  // namespace
 
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
+           "       ironvale play [--size WxH] [--screenshot FILE --frames N]\n"
            "       ironvale check-content [--assets DIR]\n"
            "       ironvale --version | --help\n";
 }
@@ -47,10 +58,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (text == nullptr || text->empty()) return {std::nullopt, arg + " needs a directory"};
             if (arg == "--data-dir") line.DataDir = *text;
             else line.Assets = *text;
+        } else if (arg == "--size") {
+            const std::string* text = value();
+            const auto size = text != nullptr ? ParseSize(*text) : std::nullopt;
+            if (!size) return {std::nullopt, "--size needs WIDTHxHEIGHT, e.g. 540x960"};
+            line.Size = *size;
+        } else if (arg == "--screenshot") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return {std::nullopt, "--screenshot needs a file"};
+            line.Screenshot = *text;
         } else {
             return {std::nullopt, "unknown argument '" + arg + "'"};
         }
     }
+    // A headless run has no window to size or to take a picture of.
+    if (line.Command == Mode::Sim && (line.Size || line.Screenshot))
+        return {std::nullopt, "--size and --screenshot belong to play; sim has no window"};
+    if (line.Screenshot && !line.Frames) return {std::nullopt, "--screenshot needs --frames N (the frame to take)"};
+    if (line.Screenshot && *line.Frames == 0) return {std::nullopt, "--screenshot needs at least one frame"};
     return {line, {}};
 }
 

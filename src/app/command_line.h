@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ironvale::App {
@@ -17,6 +18,10 @@ struct CommandLine {
     uint64_t Seed = 0;
     std::optional<std::filesystem::path> DataDir;
     std::optional<std::filesystem::path> Assets;
+    // play: window size in points (--size WxH); default portrait 540 × 960.
+    std::optional<std::pair<int32_t, int32_t>> Size;
+    // play: write a PNG after --frames frames and exit.
+    std::optional<std::filesystem::path> Screenshot;
 };
 
 struct ParseResult {

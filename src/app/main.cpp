@@ -15,7 +15,12 @@
 #include "platform/core/log.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/physics/physics.h"
+#include "platform/audio/audio_module.h"
+#include "platform/input/input_module.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/render/canvas_painter.h"
+#include "platform/render/render_module.h"
 
 namespace {
 
@@ -59,10 +64,37 @@ int Run(const Ironvale::App::CommandLine& line) {
     config.FrameDelta = settings.frameDelta;
     config.FixedDelta = settings.fixedDelta;
     Platform::Engine engine(config);
+    const bool windowed = line.Command == Ironvale::App::Mode::Play;
+    // First among the modules, so window events are read before input; headless it still tells
+    // renderers when the cameras see them.
+    auto& render = engine.AddModule(std::make_unique<Platform::Render::RenderModule>());
     engine.AddModule(std::make_unique<SignalQuit>());
+    // Headless runs are silent by design; a window plays through the device, or says why not.
+    engine.AddModule(std::make_unique<Platform::Audio::AudioModule>(windowed ? Platform::Audio::BackendChoice::Automatic
+                                                                             : Platform::Audio::BackendChoice::Silent));
+    if (windowed) {
+        Platform::Render::InstallCanvasDrawing(render);
+        Platform::Render::WindowOptions options;
+        if (line.Size) {
+            options.Width = line.Size->first;
+            options.Height = line.Size->second;
+        }
+        options.Hidden = line.Screenshot.has_value();
+        options.Vsync = !line.Screenshot.has_value();
+        if (!render.OpenWindow(options)) {
+            Platform::Log::Error("ironvale: no window could be opened (try SDL_VIDEODRIVER=offscreen for screenshots)");
+            return 1;
+        }
+        engine.AddModule(std::make_unique<Platform::Input::InputModule>(render.GetWindow()->CreateInputBackend()));
+    }
     // Every run starts in the first scene of the build list.
     if (!Platform::SceneManager::LoadScene(0)) {
         Platform::Log::Error("ironvale: the boot scene could not be loaded; running an empty scene");
+    }
+    // Until the game's own scenes bring cameras, a window shows the render check scene.
+    if (windowed && Platform::Camera::AllCameras().empty()) {
+        Platform::Log::Info("ironvale: the boot scene has no camera; showing the Showcase scene");
+        (void)Platform::SceneManager::LoadScene("Showcase", Platform::LoadSceneMode::Additive);
     }
 
     if (line.Command == Ironvale::App::Mode::Sim) {
@@ -72,14 +104,15 @@ int Run(const Ironvale::App::CommandLine& line) {
                                              Platform::SceneManager::GetActiveScene().Name()));
         return 0;
     }
-    std::cout << "Ironvale " << IRONVALE_VERSION
-              << ": running the engine's boot scene, which is still empty (no window yet). Ctrl+C quits.\n"
-              << std::flush;
+    if (line.Screenshot) {
+        engine.RunFrames(*line.Frames);
+        return render.SaveScreenshot(*line.Screenshot) ? 0 : 1;
+    }
     if (line.Frames) {
         engine.RunFrames(*line.Frames);
         return 0;
     }
-    return engine.RunRealtime();
+    return Platform::Render::RunWindowed(engine, render);
 }
 
 }  // namespace

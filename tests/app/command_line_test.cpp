@@ -25,6 +25,15 @@ const ArgsCase kCases[] = {
     {{"--data-dir", ""}, false, Mode::Play, std::nullopt},
     {{"--fly"}, false, Mode::Play, std::nullopt},
     {{"sim", "play"}, false, Mode::Play, std::nullopt},      // one command only
+    {{"play", "--size", "720x1280"}, true, Mode::Play, std::nullopt},
+    {{"play", "--screenshot", "out.png", "--frames", "5"}, true, Mode::Play, 5},
+    {{"play", "--size", "720"}, false, Mode::Play, std::nullopt},       // no height
+    {{"play", "--size", "0x960"}, false, Mode::Play, std::nullopt},
+    {{"play", "--size", "540x960x2"}, false, Mode::Play, std::nullopt},
+    {{"play", "--screenshot", "out.png"}, false, Mode::Play, std::nullopt},  // which frame?
+    {{"play", "--screenshot", "out.png", "--frames", "0"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--screenshot", "out.png", "--frames", "5"}, false, Mode::Play, std::nullopt},  // no window
+    {{"sim", "--size", "540x960"}, false, Mode::Play, std::nullopt},
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};
@@ -49,6 +58,15 @@ TEST(CommandLine, FlagsCarryTheirValues) {
     EXPECT_EQ(result.Line->Seed, 77u);
     EXPECT_EQ(result.Line->DataDir, std::filesystem::path("/tmp/d"));
     EXPECT_EQ(result.Line->Assets, std::filesystem::path("assets"));
+}
+
+TEST(CommandLine, WindowFlagsCarryTheirValues) {
+    const auto result = ParseCommandLine({"play", "--size", "1080x1920", "--screenshot", "shots/a.png", "--frames", "3"});
+    ASSERT_TRUE(result.Line) << result.Error;
+    ASSERT_TRUE(result.Line->Size);
+    EXPECT_EQ(result.Line->Size->first, 1080);
+    EXPECT_EQ(result.Line->Size->second, 1920);
+    EXPECT_EQ(result.Line->Screenshot, std::filesystem::path("shots/a.png"));
 }
 
 }  // namespace

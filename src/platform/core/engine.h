@@ -92,6 +92,8 @@ public:
     int RunRealtime();
     void RequestQuit(int exitCode = 0);
     [[nodiscard]] bool QuitRequested() const { return _quitRequested; }
+    // What RequestQuit was given.
+    [[nodiscard]] int ExitCode() const { return _exitCode; }
     // OnApplicationQuit everywhere, then every object is destroyed. Runs once.
     void Quit();
     [[nodiscard]] uint64_t FrameCount() const { return _frameCount; }

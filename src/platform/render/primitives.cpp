@@ -213,8 +213,9 @@ std::shared_ptr<const Mesh> Shared(PrimitiveType type) {
     if (!cache[index]) {
         switch (type) {
             case PrimitiveType::Box: cache[index] = std::make_shared<const Mesh>(Box()); break;
-            // Low-poly on purpose: the look is faceted, and hundreds of parts share these.
-            case PrimitiveType::Sphere: cache[index] = std::make_shared<const Mesh>(Sphere(0.5f, kSharedSegments, 5)); break;
+            // Low-poly on purpose: the look is faceted, and hundreds of parts share these. Even ring
+            // counts keep a ring on the equator, so the shapes are their full width.
+            case PrimitiveType::Sphere: cache[index] = std::make_shared<const Mesh>(Sphere(0.5f, kSharedSegments, 6)); break;
             case PrimitiveType::Capsule: cache[index] = std::make_shared<const Mesh>(Capsule(0.5f, 2.f, kSharedSegments, 2)); break;
             case PrimitiveType::Cylinder: cache[index] = std::make_shared<const Mesh>(Cylinder(0.5f, 2.f, kSharedSegments)); break;
             case PrimitiveType::Cone: cache[index] = std::make_shared<const Mesh>(Cone(0.5f, 1.f, kSharedSegments)); break;

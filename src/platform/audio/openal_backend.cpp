@@ -1,0 +1,159 @@
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/log.h"
+
+namespace Platform::Audio {
+
+namespace {
+
+constexpr ALCint kLoopbackRate = 44100;
+
+class OpenAlBackend final : public AudioBackend {
+public:
+    OpenAlBackend(ALCdevice* device, ALCcontext* context, bool loopback)
+        : _device(device), _context(context), _loopback(loopback) {
+        if (_loopback) {
+            _render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(_device, "alcRenderSamplesSOFT"));
+        }
+    }
+    ~OpenAlBackend() override {
+        for (auto& [id, source] : _voices) {
+            alSourceStop(source);
+            alDeleteSources(1, &source);
+        }
+        if (!_buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(_buffers.size()), _buffers.data());
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(_context);
+        alcCloseDevice(_device);
+    }
+
+    [[nodiscard]] const char* Kind() const override { return _loopback ? "loopback" : "device"; }
+
+    uint32_t Start(AudioClip& clip, float gain, float pitch, bool loop, float offset) override {
+        if (clip.Frames() == 0) return 0;
+        ALuint buffer = clip.BackendBuffer();
+        if (buffer == 0) {
+            alGenBuffers(1, &buffer);
+            alBufferData(buffer, clip.Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.Samples().data(),
+                         static_cast<ALsizei>(clip.Samples().size() * sizeof(int16_t)), clip.Frequency());
+            if (alGetError() != AL_NO_ERROR) {
+                alDeleteBuffers(1, &buffer);
+                return 0;
+            }
+            clip.SetBackendBuffer(buffer);
+            _buffers.push_back(buffer);
+        }
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        // Game sounds are not placed in space: every voice sits on the listener.
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0.f, 0.f, 0.f);
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcef(source, AL_GAIN, gain);
+        alSourcef(source, AL_PITCH, pitch);
+        alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        alSourcef(source, AL_SEC_OFFSET, offset);
+        if (!_paused) alSourcePlay(source);
+        const uint32_t id = _nextVoice++;
+        _voices.emplace(id, source);
+        return id;
+    }
+
+    void SetGain(uint32_t voice, float gain) override {
+        if (auto it = _voices.find(voice); it != _voices.end()) alSourcef(it->second, AL_GAIN, gain);
+    }
+    void SetPitch(uint32_t voice, float pitch) override {
+        if (auto it = _voices.find(voice); it != _voices.end()) alSourcef(it->second, AL_PITCH, pitch);
+    }
+    void SetLoop(uint32_t voice, bool loop) override {
+        if (auto it = _voices.find(voice); it != _voices.end()) alSourcei(it->second, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+    void Stop(uint32_t voice) override {
+        auto it = _voices.find(voice);
+        if (it == _voices.end()) return;
+        alSourceStop(it->second);
+        alDeleteSources(1, &it->second);
+        _voices.erase(it);
+    }
+    void SetPaused(bool paused) override {
+        if (paused == _paused) return;
+        _paused = paused;
+        for (auto& [id, source] : _voices) {
+            if (paused) alSourcePause(source);
+            else alSourcePlay(source);
+        }
+    }
+    void SetListenerGain(float gain) override { alListenerf(AL_GAIN, gain); }
+
+    void Update(float seconds) override {
+        if (!_loopback || _render == nullptr || _paused || !(seconds > 0.f)) return;
+        // Nobody hears the loopback mix; rendering it moves the sources along as a card would.
+        const auto frames = static_cast<ALCsizei>(std::min(seconds, 1.f) * static_cast<float>(kLoopbackRate));
+        _scratch.resize(static_cast<size_t>(frames) * 2);
+        if (frames > 0) _render(_device, _scratch.data(), frames);
+    }
+
+private:
+    ALCdevice* _device;
+    ALCcontext* _context;
+    bool _loopback;
+    bool _paused = false;
+    LPALCRENDERSAMPLESSOFT _render = nullptr;
+    std::unordered_map<uint32_t, ALuint> _voices;
+    std::vector<ALuint> _buffers;
+    std::vector<int16_t> _scratch;
+    uint32_t _nextVoice = 1;
+};
+
+std::unique_ptr<AudioBackend> MakeContext(ALCdevice* device, bool loopback, const ALCint* attributes) {
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+        if (context != nullptr) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return std::make_unique<OpenAlBackend>(device, context, loopback);
+}
+
+std::unique_ptr<AudioBackend> OpenLoopback() {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) return nullptr;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    if (open == nullptr) return nullptr;
+    ALCdevice* device = open(nullptr);
+    if (device == nullptr) return nullptr;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY, kLoopbackRate, 0};
+    return MakeContext(device, true, attributes);
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> OpenBackend(BackendChoice choice) {
+    if (choice == BackendChoice::Silent) return std::make_unique<SilentBackend>();
+    // The library reads its log level once, at its first call; keep its own chatter quiet.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (choice == BackendChoice::Automatic) {
+        if (ALCdevice* device = alcOpenDevice(nullptr)) {
+            if (auto backend = MakeContext(device, false, nullptr)) return backend;
+        }
+    }
+    if (auto loopback = OpenLoopback()) {
+        if (choice == BackendChoice::Automatic)
+            Log::Warning("Audio: no sound device could be opened; mixing to nowhere, the game plays silently");
+        return loopback;
+    }
+    Log::Warning("Audio: no sound device and no loopback mixer; the game plays silently");
+    return std::make_unique<SilentBackend>();
+}
+
+}  // namespace Platform::Audio

@@ -1,0 +1,59 @@
+#include "platform/render/texture.h"
+
+#include <stb/stb_image.h>
+
+#include "platform/assets/asset_store.h"
+#include "platform/core/log.h"
+
+IRONVALE_REGISTER_ASSET(Platform::Render::Texture)
+
+namespace Platform::Render {
+
+namespace {
+// Pictures are files with their own loader; the store picks it by extension.
+[[maybe_unused]] const bool kLoadersRegistered = [] {
+    auto loader = [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
+        return Texture::FromFile(file, context);
+    };
+    AssetStore::RegisterFileLoader(".png", loader);
+    AssetStore::RegisterFileLoader(".jpg", loader);
+    return true;
+}();
+}  // namespace
+
+Texture::Texture(int32_t width, int32_t height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+        Log::Error(Format("Texture: |{0}|x|{1}| with |{2}| bytes refused, it needs width × height × 4 bytes", width,
+                          height, rgba.size()));
+        return;
+    }
+    _width = width;
+    _height = height;
+    _pixels = std::move(rgba);
+}
+
+std::unique_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, ReadContext& context) {
+    std::string bytes;
+    if (!AssetStore::ReadFile(file, bytes)) {
+        context.Error("image file '" + file.string() + "' not found");
+        return nullptr;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &w, &h, &channels, 4);
+    if (data == nullptr) {
+        context.Error("image '" + file.string() + "' could not be read: " + stbi_failure_reason());
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    stbi_image_free(data);
+    return std::make_unique<Texture>(w, h, std::move(pixels));
+}
+
+Color Texture::GetPixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color(0.f);
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4u;
+    return Color(_pixels[at], _pixels[at + 1], _pixels[at + 2], _pixels[at + 3]) / 255.f;
+}
+
+}  // namespace Platform::Render

@@ -1,0 +1,54 @@
+#pragma once
+// A picture on the CPU side: RGBA, 8 bits a channel, rows from the top. PNG files under assets/
+// load as textures ("sprites/coin.png"); the renderer uploads them when first drawn.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/assets/asset.h"
+#include "platform/assets/reflection.h"
+#include "platform/math.h"
+
+namespace Platform {
+class ReadContext;
+}
+
+namespace Platform::Render {
+
+enum class TextureWrap : int32_t { Repeat = 0, Clamp = 1 };
+
+class Texture final : public Asset {
+public:
+    IRONVALE_ASSET(Texture, Asset)
+
+    Texture() = default;
+    // A texture of this size from RGBA pixels (width × height × 4 bytes); a wrong size gives an
+    // empty texture and an error line.
+    Texture(int32_t width, int32_t height, std::vector<uint8_t> rgba);
+
+    // Reads a PNG (or any image stb_image reads); null with a problem in `context` otherwise.
+    [[nodiscard]] static std::unique_ptr<Texture> FromFile(const std::filesystem::path& file, ReadContext& context);
+
+    [[nodiscard]] int32_t Width() const { return _width; }
+    [[nodiscard]] int32_t Height() const { return _height; }
+    [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    // The pixel at x (from the left), y (from the top); transparent black outside.
+    [[nodiscard]] Color GetPixel(int32_t x, int32_t y) const;
+    [[nodiscard]] TextureWrap Wrap() const { return _wrap; }
+    void SetWrap(TextureWrap wrap) { _wrap = wrap; ++_version; }
+    // Bumped when the pixels or the sampling change, so the uploaded copy is refreshed.
+    [[nodiscard]] uint64_t Version() const { return _version; }
+
+private:
+    int32_t _width = 0;
+    int32_t _height = 0;
+    std::vector<uint8_t> _pixels;
+    TextureWrap _wrap = TextureWrap::Repeat;
+    uint64_t _version = 1;
+};
+
+}  // namespace Platform::Render
+
+IRONVALE_ENUM_NAMES(Platform::Render::TextureWrap, Repeat, Clamp)
