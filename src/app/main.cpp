@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/canvas_painter.h"
 #include "platform/render/render_module.h"
+#include "platform/ui/event_system.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ int Run(const Ironvale::App::CommandLine& line) {
             return 1;
         }
         engine.AddModule(std::make_unique<Platform::Input::InputModule>(render.GetWindow()->CreateInputBackend()));
+        // Fingers and the mouse reach buttons, then colliders under the main camera.
+        engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
     }
     // Every run starts in the first scene of the build list.
     if (!Platform::SceneManager::LoadScene(0)) {
