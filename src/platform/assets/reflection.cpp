@@ -31,6 +31,14 @@ const FieldInfo* TypeInfo::FindField(std::string_view name) const {
 
 const TypeInfo& TypeRegistry::Add(TypeInfo info) {
     auto& types = TheRegistry().Types;
+    // In a component entry "type" names the component and "enabled" its switch; a field under
+    // either name could never be read from a file.
+    for (const FieldInfo& field : info.Fields) {
+        const bool reserved = field.Name == "type" || (info.Kind == TypeKind::Component && field.Name == "enabled");
+        if (reserved)
+            Log::Error(Format("Reflection: field '{0}' of {1} can never be read from content; give it another name",
+                              field.Name, info.Name));
+    }
     if (const TypeInfo* existing = Find(info.Name)) {
         // Two types under one content name would make files ambiguous; the first one stays.
         if (*existing->Type != *info.Type)

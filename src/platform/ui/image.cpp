@@ -12,7 +12,7 @@ namespace Platform::UI {
 void Image::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("sprite", &Image::sprite);
-    r.Field("type", &Image::type);
+    r.Field("imageType", &Image::type);  // "type" names the component in content files
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillOrigin", &Image::fillOrigin);
     r.Field("fillClockwise", &Image::fillClockwise);
