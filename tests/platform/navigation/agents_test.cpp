@@ -19,8 +19,6 @@ using namespace Testing;
 
 namespace {
 
-float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.f, a.z - b.z)); }
-
 NavMeshAgent& Walker(const char* name, const Vector3& at, float speed = 5.f) {
     GameObject& go = Placed(name, at, kUnits);
     auto& agent = go.AddComponent<NavMeshAgent>();

@@ -12,6 +12,11 @@
 
 namespace Testing {
 
+// Distance across the ground, ignoring height.
+inline float Flat(const Platform::Vector3& a, const Platform::Vector3& b) {
+    return glm::length(Platform::Vector3(a.x - b.x, 0.f, a.z - b.z));
+}
+
 inline void BuildField() {
     AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, kGround), {12.f, 1.f, 20.f});
     AddBox(Placed("Wall", {-1.5f, 0.5f, 0.f}, kObstacle), {9.f, 1.f, 1.f});

@@ -15,8 +15,6 @@ using namespace Testing;
 
 namespace {
 
-float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.f, a.z - b.z)); }
-
 TEST_F(NavField, PathGoesRoundTheWallThroughTheGap) {
     const Vector3 from(-4.f, 0.f, -5.f);
     const Vector3 to(-4.f, 0.f, 5.f);
