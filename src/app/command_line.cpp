@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace Ironvale::App {
 
@@ -10,6 +11,15 @@ std::optional<uint64_t> ParseCount(const std::string& text) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+// Seconds: a finite number above 0.
+std::optional<double> ParseSeconds(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty() || !std::isfinite(value) || value <= 0.0) return std::nullopt;
     return value;
 }
 
@@ -26,7 +36,9 @@ std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
 
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
-           "       ironvale play [--size WxH] [--screenshot FILE --frames N]\n"
+           "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N]\n"
+           "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
+           "                    [--max-seconds S]\n"
            "       ironvale check-content [--assets DIR]\n"
            "       ironvale --version | --help\n";
 }
@@ -58,6 +70,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (text == nullptr || text->empty()) return {std::nullopt, arg + " needs a directory"};
             if (arg == "--data-dir") line.DataDir = *text;
             else line.Assets = *text;
+        } else if (arg == "--level") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return {std::nullopt, "--level needs a level name"};
+            line.Level = *text;
+        } else if (arg == "--script") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return {std::nullopt, "--script needs a file"};
+            line.Script = *text;
+        } else if (arg == "--trace") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return {std::nullopt, "--trace needs a file (or - for standard output)"};
+            line.Trace = *text;
+        } else if (arg == "--max-seconds") {
+            const std::string* text = value();
+            const auto seconds = text != nullptr ? ParseSeconds(*text) : std::nullopt;
+            if (!seconds) return {std::nullopt, "--max-seconds needs a number of seconds above 0"};
+            line.MaxSeconds = *seconds;
         } else if (arg == "--size") {
             const std::string* text = value();
             const auto size = text != nullptr ? ParseSize(*text) : std::nullopt;
@@ -74,6 +103,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     // A headless run has no window to size or to take a picture of.
     if (line.Command == Mode::Sim && (line.Size || line.Screenshot))
         return {std::nullopt, "--size and --screenshot belong to play; sim has no window"};
+    if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && line.Level))
+        return {std::nullopt, "--script and --trace belong to sim --level NAME"};
+    if (line.Level && line.Command == Mode::Sim && line.Frames)
+        return {std::nullopt, "sim --level runs to the level's end; bound it with --max-seconds, not --frames"};
     if (line.Screenshot && !line.Frames) return {std::nullopt, "--screenshot needs --frames N (the frame to take)"};
     if (line.Screenshot && *line.Frames == 0) return {std::nullopt, "--screenshot needs at least one frame"};
     return {line, {}};

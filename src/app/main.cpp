@@ -2,10 +2,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include "app/check_content.h"
 #include "app/command_line.h"
+#include "app/level_sim.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
@@ -17,6 +19,7 @@
 #include "platform/physics/physics.h"
 #include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
+#include "platform/input/scripted_input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/canvas_painter.h"
@@ -48,7 +51,35 @@ void ApplyProjectSettings(const Platform::ProjectSettings& settings) {
     Platform::Navigation::NavMesh::SetSettings(settings.navigation);
 }
 
+// Exit code 2 with one line: the run was asked for something it cannot do.
+int Refuse(const std::string& message) {
+    std::cerr << "ironvale: " << message << '\n';
+    return 2;
+}
+
 int Run(const Ironvale::App::CommandLine& line) {
+    const bool levelSim = line.Command == Ironvale::App::Mode::Sim && line.Level.has_value();
+
+    // A script that cannot be read stops the run before anything boots.
+    Ironvale::App::SimScript script;
+    if (line.Script) {
+        std::string error;
+        auto loaded = Ironvale::App::LoadSimScript(*line.Script, error);
+        if (!loaded) return Refuse("script " + line.Script->string() + ": " + error);
+        script = std::move(*loaded);
+    }
+    std::ofstream traceFile;
+    std::ostream* trace = nullptr;
+    if (line.Trace) {
+        if (*line.Trace == "-") {
+            trace = &std::cout;
+        } else {
+            traceFile.open(*line.Trace, std::ios::binary | std::ios::trunc);
+            if (!traceFile) return Refuse("trace " + *line.Trace + " cannot be written");
+            trace = &traceFile;
+        }
+    }
+
     const auto dataDir = Platform::ResolveDataDirectory(line.DataDir);
     Platform::SetDataDirectory(dataDir);
     Platform::Log::OpenFile(dataDir / "logs" / "ironvale.log");
@@ -73,6 +104,7 @@ int Run(const Ironvale::App::CommandLine& line) {
     // Headless runs are silent by design; a window plays through the device, or says why not.
     engine.AddModule(std::make_unique<Platform::Audio::AudioModule>(windowed ? Platform::Audio::BackendChoice::Automatic
                                                                              : Platform::Audio::BackendChoice::Silent));
+    std::unique_ptr<Ironvale::App::LevelSim> sim;
     if (windowed) {
         Platform::Render::InstallCanvasDrawing(render);
         Platform::Render::WindowOptions options;
@@ -89,14 +121,43 @@ int Run(const Ironvale::App::CommandLine& line) {
         engine.AddModule(std::make_unique<Platform::Input::InputModule>(render.GetWindow()->CreateInputBackend()));
         // Fingers and the mouse reach buttons, then colliders under the main camera.
         engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
+    } else if (levelSim) {
+        // The script's finger goes through the same input and pointer events as a real one.
+        auto input = std::make_unique<Platform::Input::ScriptedInput>();
+        Platform::Input::ScriptedInput& scripted = *input;
+        sim = std::make_unique<Ironvale::App::LevelSim>(
+            Ironvale::App::LevelSimOptions{*line.Level, std::move(script), trace, line.MaxSeconds}, scripted);
+        sim->Install(engine);
+        engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
+        engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
     }
-    // Every run starts in the first scene of the build list.
-    if (!Platform::SceneManager::LoadScene(0)) {
+
+    if (levelSim) {
+        std::string error;
+        if (!sim->Boot(error)) return Refuse(error);
+        sim->Run(engine);
+        return 0;
+    }
+
+    // A window plays the asked level, or the first of the level list.
+    std::optional<std::string> level = line.Level;
+    if (!level && windowed) {
+        const auto names = Ironvale::App::LevelNames();
+        if (!names.empty()) level = names.front();
+    }
+    if (level) {
+        std::string error;
+        if (!Ironvale::App::BootLevel(*level, error)) {
+            if (line.Level) return Refuse(error);
+            Platform::Log::Error("ironvale: " + error);
+        }
+    } else if (!Platform::SceneManager::LoadScene(0)) {
+        // Every run starts in the first scene of the build list.
         Platform::Log::Error("ironvale: the boot scene could not be loaded; running an empty scene");
     }
     // Until the game's own scenes bring cameras, a window shows the render check scene.
     if (windowed && Platform::Camera::AllCameras().empty()) {
-        Platform::Log::Info("ironvale: the boot scene has no camera; showing the Showcase scene");
+        Platform::Log::Info("ironvale: the scene has no camera; showing the Showcase scene");
         (void)Platform::SceneManager::LoadScene("Showcase", Platform::LoadSceneMode::Additive);
     }
 

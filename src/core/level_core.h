@@ -57,6 +57,8 @@ public:
     // Injected seconds since the current round started running.
     [[nodiscard]] float RoundTime() const { return _roundTime; }
     [[nodiscard]] RoundStatus CurrentRoundStatus() const { return _currentRoundStatus; }
+    // Rounds started in this level before the current one (0 while the first one is set up).
+    [[nodiscard]] int32_t CurrentRound() const { return _currentRound; }
 
     // Raised on every change of the phase, after the new phase is stored.
     Platform::Event<RoundStatus> onRoundStatusChanged;

@@ -49,6 +49,7 @@ std::shared_ptr<IUnit> UnitFabric::CreateUnit(const UnitSettings& settings, int3
     unit->AssignPath(pathId);
     ++_uidCounter;
     _createdUnits.push_back(unit);
+    onUnitCreated.Invoke(*unit);
     return unit;
 }
 

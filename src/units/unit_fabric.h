@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/round_status.h"
+#include "platform/core/event.h"
 #include "units/i_unit.h"
 
 namespace Platform {
@@ -42,6 +43,9 @@ public:
 
     // Units created in this level so far, re-creations included; new ids are UidCounter() + 1.
     [[nodiscard]] int32_t UidCounter() const { return _uidCounter; }
+
+    // Raised for every unit built and registered, once it stands on its parent with its path.
+    Platform::Event<IUnit&> onUnitCreated;
 
     [[nodiscard]] std::shared_ptr<IUnit> GetUnitById(int32_t id) const;
     // The unit whose body is `go` or `go`'s direct parent (a collider on the body or one level below).

@@ -34,6 +34,15 @@ const ArgsCase kCases[] = {
     {{"play", "--screenshot", "out.png", "--frames", "0"}, false, Mode::Play, std::nullopt},
     {{"sim", "--screenshot", "out.png", "--frames", "5"}, false, Mode::Play, std::nullopt},  // no window
     {{"sim", "--size", "540x960"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--level", "Level_01", "--script", "s.json", "--trace", "-", "--max-seconds", "90"}, true, Mode::Sim,
+     std::nullopt},
+    {{"play", "--level", "Level_02"}, true, Mode::Play, std::nullopt},
+    {{"sim", "--level"}, false, Mode::Play, std::nullopt},                                  // which level?
+    {{"sim", "--level", "Level_01", "--max-seconds", "0"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--level", "Level_01", "--max-seconds", "nan"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--level", "Level_01", "--frames", "9"}, false, Mode::Play, std::nullopt},    // bounded by seconds
+    {{"sim", "--script", "s.json"}, false, Mode::Play, std::nullopt},                      // a script needs a level
+    {{"play", "--level", "Level_01", "--trace", "t.jsonl"}, false, Mode::Play, std::nullopt},
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};
@@ -58,6 +67,11 @@ TEST(CommandLine, FlagsCarryTheirValues) {
     EXPECT_EQ(result.Line->Seed, 77u);
     EXPECT_EQ(result.Line->DataDir, std::filesystem::path("/tmp/d"));
     EXPECT_EQ(result.Line->Assets, std::filesystem::path("assets"));
+    const auto level = ParseCommandLine({"sim", "--level", "Level_03", "--trace", "-", "--max-seconds", "2.5"});
+    ASSERT_TRUE(level.Line) << level.Error;
+    EXPECT_EQ(level.Line->Level, "Level_03");
+    EXPECT_EQ(level.Line->Trace, "-");
+    EXPECT_DOUBLE_EQ(level.Line->MaxSeconds, 2.5);
 }
 
 TEST(CommandLine, WindowFlagsCarryTheirValues) {

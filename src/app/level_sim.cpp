@@ -1,0 +1,256 @@
+#include "app/level_sim.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/sim_trace.h"
+#include "core/level_core.h"
+#include "core/level_settings.h"
+#include "core/levels_list.h"
+#include "platform/assets/scene_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/format.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/input/scripted_input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/game_events.h"
+#include "units/unit_fabric.h"
+
+namespace Ironvale::App {
+
+namespace {
+// The finger every scripted drag uses.
+constexpr int32_t DragFinger = 0;
+
+Platform::Vector2 ScreenPoint(const Platform::Vector3& world) {
+    const Platform::Camera* camera = Platform::Camera::Main();
+    if (camera == nullptr) return Platform::Vector2(0.f);
+    const Platform::Vector3 screen = camera->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
+// A point `fraction` of the way along the polyline `points` (by length).
+Platform::Vector3 AlongPolyline(const std::vector<Platform::Vector3>& points, double fraction) {
+    if (points.size() == 1) return points.front();
+    double total = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) total += glm::distance(points[i - 1], points[i]);
+    double left = std::clamp(fraction, 0.0, 1.0) * total;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double piece = glm::distance(points[i - 1], points[i]);
+        if (left <= piece && piece > 0.0) return glm::mix(points[i - 1], points[i], static_cast<float>(left / piece));
+        left -= piece;
+    }
+    return points.back();
+}
+
+}  // namespace
+
+// Steps through the script, one engine frame at a time. Runs in the frame's input poll, before
+// the input module reads the scripted device, so a finger pushed here moves in this same frame.
+class ScriptDriver final : public Platform::EngineModule {
+public:
+    ScriptDriver(const SimScript& script, Platform::Input::ScriptedInput& input, SimTrace& trace)
+        : _script(script), _input(input), _trace(trace) {
+        _trace.GameEventSent.Subscribe(this, [this](const std::string& name) {
+            if (_waitingForEvent && Current() != nullptr && Current()->OnEvent == name) _eventSeen = true;
+        });
+    }
+    ~ScriptDriver() override { _trace.GameEventSent.UnsubscribeAll(this); }
+
+    [[nodiscard]] bool Finished() const { return _index >= _script.Steps.size(); }
+    // The first step's "after" counts from here.
+    void Restart(double now) {
+        _running = true;
+        _index = 0;
+        _phase = Phase::After;
+        _stepBegan = now;
+    }
+
+    void PollEvents() override {
+        if (!_running) return;
+        // Several steps may complete in one frame when they only wait for things already true.
+        for (int guard = 0; guard < 64 && !Finished(); ++guard)
+            if (!Advance()) break;
+    }
+
+private:
+    enum class Phase { After, Event, Status, Act, Acting };
+
+    [[nodiscard]] const SimStep* Current() const { return Finished() ? nullptr : &_script.Steps[_index]; }
+
+    // True when the step finished this frame and the next one may start at once.
+    bool Advance() {
+        const SimStep& step = *Current();
+        const double now = Platform::Engine::Current().UnscaledTime();
+        switch (_phase) {
+            case Phase::After:
+                if (step.After && now - _stepBegan + 1e-9 < *step.After) return false;
+                _phase = Phase::Event;
+                _waitingForEvent = step.OnEvent.has_value();
+                _eventSeen = false;
+                [[fallthrough]];
+            case Phase::Event:
+                if (step.OnEvent && !_eventSeen) return false;
+                _waitingForEvent = false;
+                _phase = Phase::Status;
+                [[fallthrough]];
+            case Phase::Status:
+                if (step.OnStatus) {
+                    const LevelCore* core = LevelCore::Instance();
+                    if (core == nullptr || core->CurrentRoundStatus() != *step.OnStatus) return false;
+                }
+                _phase = Phase::Act;
+                [[fallthrough]];
+            case Phase::Act:
+                Begin(step);
+                _phase = Phase::Acting;
+                [[fallthrough]];
+            case Phase::Acting:
+                if (!Continue(step)) return false;
+                ++_index;
+                _phase = Phase::After;
+                _frame = 0;
+                _stepBegan = now;
+                return true;
+        }
+        return false;
+    }
+
+    void Begin(const SimStep& step) {
+        _frame = 0;
+        if (step.Action == SimAction::GameEvent) Platform::UI::GameEvents::Send(step.GameEvent);
+        if (step.Action == SimAction::Key) _input.KeyDown(step.Key);
+        if (step.Action == SimAction::Drag) {
+            const double frameDelta = Platform::Engine::Current().Config().FrameDelta;
+            _moves = std::max<int64_t>(1, std::llround(step.Drag.Seconds / frameDelta));
+            _points.clear();
+            const Platform::GameObject* from = Platform::GameObject::Find(step.Drag.From);
+            const Platform::Vector3 start = from != nullptr ? from->GetTransform().Position() : Platform::Vector3(0.f);
+            _points.push_back(start);
+            for (const Platform::Vector2& p : step.Drag.To) _points.emplace_back(p.x, 0.f, p.y);
+        }
+    }
+
+    // True once the step's act is over.
+    bool Continue(const SimStep& step) {
+        const int64_t frame = _frame++;
+        switch (step.Action) {
+            case SimAction::None:
+            case SimAction::GameEvent: return true;
+            case SimAction::Key:
+                if (frame == 0) return false;  // held for one frame
+                _input.KeyUp(step.Key);
+                return true;
+            case SimAction::Drag:
+                if (frame == 0) {
+                    _input.TouchDown(DragFinger, ScreenPoint(_points.front()));
+                    return false;
+                }
+                if (frame <= _moves) {
+                    const double fraction = static_cast<double>(frame) / static_cast<double>(_moves);
+                    _input.TouchMove(DragFinger, ScreenPoint(AlongPolyline(_points, fraction)));
+                    return false;
+                }
+                _input.TouchUp(DragFinger, ScreenPoint(_points.back()));
+                return true;
+        }
+        return true;
+    }
+
+    const SimScript& _script;
+    Platform::Input::ScriptedInput& _input;
+    SimTrace& _trace;
+    bool _running = false;  // the level is booted
+    size_t _index = 0;
+    Phase _phase = Phase::After;
+    double _stepBegan = 0.0;
+    bool _waitingForEvent = false;
+    bool _eventSeen = false;
+    int64_t _frame = 0;
+    int64_t _moves = 1;
+    std::vector<Platform::Vector3> _points;
+};
+
+std::vector<std::string> LevelNames() {
+    std::vector<std::string> names;
+    if (const LevelsList* list = LevelsList::Instance())
+        for (const auto& level : list->levels)
+            if (level) names.push_back(level->Name());
+    return names;
+}
+
+bool BootLevel(const std::string& level, std::string& error) {
+    const std::vector<std::string> names = LevelNames();
+    if (std::ranges::find(names, level) == names.end()) {
+        std::string known;
+        for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+        error = Platform::Format("unknown level '{0}' (the level list has: {1})", level, known.empty() ? "none" : known);
+        return false;
+    }
+    // Services first, as the game starts; they survive the level load.
+    if (!Platform::SceneManager::LoadScene(0))
+        Platform::Log::Error("ironvale: the boot scene could not be loaded; playing without its services");
+    if (!Platform::SceneManager::LoadScene(level)) {
+        error = Platform::Format("level '{0}' has no scene that can be loaded", level);
+        return false;
+    }
+    // What the level's launch does once its advertisement hook has run.
+    if (LevelCore* core = LevelCore::Instance()) core->StartLevel();
+    return true;
+}
+
+bool CheckScriptObjects(const SimScript& script, std::string& error) {
+    for (size_t i = 0; i < script.Steps.size(); ++i) {
+        const SimStep& step = script.Steps[i];
+        if (step.Action != SimAction::Drag || Platform::GameObject::Find(step.Drag.From) != nullptr) continue;
+        error = Platform::Format("script step {0} drags from '{1}', which is not an object of the level", i + 1,
+                                 step.Drag.From);
+        return false;
+    }
+    return true;
+}
+
+LevelSim::LevelSim(LevelSimOptions options, Platform::Input::ScriptedInput& input)
+    : _options(std::move(options)), _input(input), _trace(std::make_unique<SimTrace>(_options.Trace)) {}
+
+LevelSim::~LevelSim() = default;
+
+void LevelSim::Install(Platform::Engine& engine) {
+    _driver = &engine.AddModule(std::make_unique<ScriptDriver>(_options.Script, _input, *_trace));
+}
+
+bool LevelSim::Boot(std::string& error) {
+    if (!BootLevel(_options.Level, error)) return false;
+    if (!CheckScriptObjects(_options.Script, error)) return false;
+    if (LevelCore* core = LevelCore::Instance()) _trace->Attach(*core);
+    return true;
+}
+
+void LevelSim::Run(Platform::Engine& engine) {
+    const double start = engine.UnscaledTime();
+    _driver->Restart(start);
+    std::optional<double> scriptEnd;
+    std::optional<double> resultAt;
+    for (;;) {
+        const double now = engine.UnscaledTime();
+        if (!scriptEnd && _driver->Finished()) scriptEnd = now;
+        if (!resultAt && _trace->Result()) resultAt = now;
+        if (now - start >= _options.MaxSeconds - 1e-9) break;
+        if (scriptEnd && now - *scriptEnd >= _options.MaxSeconds - 1e-9) break;
+        if (resultAt && now - *resultAt >= 1.0 - 1e-9) break;
+        if (LevelCore::Instance() == nullptr) break;  // the level scene went away
+        engine.Step();
+    }
+
+    int32_t alivePlayer = 0;
+    int32_t aliveEnemy = 0;
+    if (const LevelCore* core = LevelCore::Instance())
+        for (const auto& unit : core->UnitFabric().GetAllAliveUnits()) ++(unit->IsPlayerSide() ? alivePlayer : aliveEnemy);
+    _trace->Summary(engine.FrameCount(), Platform::Time::Time(), alivePlayer, aliveEnemy);
+    _trace->Detach();
+}
+
+}  // namespace Ironvale::App

@@ -1,0 +1,170 @@
+#include "app/sim_script.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "platform/assets/json.h"
+#include "platform/core/format.h"
+
+namespace Ironvale::App {
+
+namespace {
+
+using Platform::Input::KeyCode;
+
+// A finite, non-negative number of seconds.
+std::optional<double> Seconds(const Platform::JsonNode& node) {
+    const std::optional<double> value = node.AsNumber();
+    if (!value || !std::isfinite(*value) || *value < 0.0) return std::nullopt;
+    return value;
+}
+
+std::optional<RoundStatus> StatusFromName(std::string_view name) {
+    for (const auto& [value, text] : Platform::EnumNames<RoundStatus>::Values)
+        if (text == name) return value;
+    return std::nullopt;
+}
+
+// Fills `step` from `node`; an error text when something is wrong.
+std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
+    if (!node.IsObject()) return "is not an object";
+    static constexpr std::array<std::string_view, 6> Known = {"after", "on_event", "on_status", "drag", "game_event",
+                                                              "key"};
+    int actions = 0;
+    for (size_t i = 0; i < node.Size(); ++i) {
+        const std::string_view key = node.KeyAt(i);
+        bool known = false;
+        for (std::string_view k : Known) known = known || k == key;
+        if (!known) return Platform::Format("has an unknown key \"{0}\"", std::string(key));
+    }
+    if (const auto after = node.Get("after"); after.IsValid()) {
+        step.After = Seconds(after);
+        if (!step.After) return "\"after\" must be a number of seconds (0 or more)";
+    }
+    if (const auto onEvent = node.Get("on_event"); onEvent.IsValid()) {
+        const auto name = onEvent.AsString();
+        if (!name || name->empty()) return "\"on_event\" must name a game event";
+        step.OnEvent = *name;
+    }
+    if (const auto onStatus = node.Get("on_status"); onStatus.IsValid()) {
+        const auto name = onStatus.AsString();
+        step.OnStatus = name ? StatusFromName(*name) : std::nullopt;
+        if (!step.OnStatus)
+            return "\"on_status\" must be one of UnitSelection, PathDrawing, Running, Finished, LevelComplete";
+    }
+    if (const auto drag = node.Get("drag"); drag.IsValid()) {
+        ++actions;
+        step.Action = SimAction::Drag;
+        if (!drag.IsObject()) return "\"drag\" must be an object with \"from\", \"to\" and \"seconds\"";
+        const auto from = drag.Get("from").AsString();
+        if (!from || from->empty()) return "\"drag\" needs \"from\": the name of a scene object";
+        step.Drag.From = *from;
+        const auto to = drag.Get("to");
+        if (!to.IsArray() || to.Size() == 0) return "\"drag\" needs \"to\": a list of [x, z] points";
+        for (size_t i = 0; i < to.Size(); ++i) {
+            const auto point = to.At(i);
+            const auto x = point.IsArray() && point.Size() == 2 ? point.At(0).AsNumber() : std::nullopt;
+            const auto z = point.IsArray() && point.Size() == 2 ? point.At(1).AsNumber() : std::nullopt;
+            if (!x || !z || !std::isfinite(*x) || !std::isfinite(*z))
+                return Platform::Format("\"drag\" point {0} must be [x, z]", i);
+            step.Drag.To.emplace_back(static_cast<float>(*x), static_cast<float>(*z));
+        }
+        const auto seconds = Seconds(drag.Get("seconds"));
+        if (!seconds) return "\"drag\" needs \"seconds\": how long the finger moves (0 or more)";
+        step.Drag.Seconds = *seconds;
+    }
+    if (const auto event = node.Get("game_event"); event.IsValid()) {
+        ++actions;
+        step.Action = SimAction::GameEvent;
+        const auto name = event.AsString();
+        if (!name || name->empty()) return "\"game_event\" must name a game event";
+        step.GameEvent = *name;
+    }
+    if (const auto key = node.Get("key"); key.IsValid()) {
+        ++actions;
+        step.Action = SimAction::Key;
+        const auto name = key.AsString();
+        const auto code = name ? KeyFromName(*name) : std::nullopt;
+        if (!code) return "\"key\" must name a key (A-Z, 0-9, F1-F12, Space, Return, Escape, arrows)";
+        step.Key = *code;
+    }
+    if (actions > 1) return "has more than one of \"drag\", \"game_event\" and \"key\"";
+    return {};
+}
+
+}  // namespace
+
+std::optional<KeyCode> KeyFromName(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::A) + (c - 'A'));
+        if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::A) + (c - 'a'));
+        if (c >= '0' && c <= '9') return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Alpha0) + (c - '0'));
+        return std::nullopt;
+    }
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int n = 0;
+        for (char c : name.substr(1)) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1 && n <= 12) return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::F1) + n - 1);
+        return std::nullopt;
+    }
+    static constexpr std::array<std::pair<std::string_view, KeyCode>, 10> Named = {{
+        {"Space", KeyCode::Space},
+        {"Return", KeyCode::Return},
+        {"Escape", KeyCode::Escape},
+        {"Tab", KeyCode::Tab},
+        {"Backspace", KeyCode::Backspace},
+        {"Delete", KeyCode::Delete},
+        {"UpArrow", KeyCode::UpArrow},
+        {"DownArrow", KeyCode::DownArrow},
+        {"LeftArrow", KeyCode::LeftArrow},
+        {"RightArrow", KeyCode::RightArrow},
+    }};
+    for (const auto& [text, code] : Named)
+        if (text == name) return code;
+    return std::nullopt;
+}
+
+std::optional<SimScript> ParseSimScript(std::string_view text, std::string& error) {
+    std::string parseError;
+    const auto document = Platform::JsonDocument::Parse(text, &parseError);
+    if (!document) {
+        error = "not valid JSON: " + parseError;
+        return std::nullopt;
+    }
+    const Platform::JsonNode root = document->Root();
+    const Platform::JsonNode steps = root.IsObject() ? root.Get("steps") : Platform::JsonNode{};
+    if (!steps.IsArray()) {
+        error = "a script is {\"steps\": [ ... ]}";
+        return std::nullopt;
+    }
+    SimScript script;
+    script.Steps.resize(steps.Size());
+    for (size_t i = 0; i < steps.Size(); ++i) {
+        const std::string problem = ReadStep(steps.At(i), script.Steps[i]);
+        if (!problem.empty()) {
+            error = Platform::Format("step {0} {1}", i + 1, problem);
+            return std::nullopt;
+        }
+    }
+    return script;
+}
+
+std::optional<SimScript> LoadSimScript(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseSimScript(text.str(), error);
+}
+
+}  // namespace Ironvale::App

@@ -1,0 +1,60 @@
+#pragma once
+// The trace of a headless playthrough: one JSON object per line, each with the frame ("f"), the
+// scaled game time ("t") and what happened ("ev"), ending in a summary. Written so that the same
+// run gives the same bytes: fixed key order, fixed decimals.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/level_events.h"
+#include "core/round_status.h"
+#include "platform/core/event.h"
+
+namespace Ironvale {
+class IUnit;
+class LevelCore;
+}  // namespace Ironvale
+
+namespace Ironvale::App {
+
+class SimTrace {
+public:
+    // Lines go to `out`; null keeps only the counts the summary needs.
+    explicit SimTrace(std::ostream* out) : _out(out) {}
+    SimTrace(const SimTrace&) = delete;
+    SimTrace& operator=(const SimTrace&) = delete;
+    ~SimTrace();
+
+    // Starts listening to the level's controller, registry, path builder, units and game events.
+    void Attach(LevelCore& core);
+    void Detach();
+
+    void Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy);
+
+    [[nodiscard]] std::optional<LevelFinishType> Result() const { return _result; }
+    [[nodiscard]] int32_t Rounds() const { return _rounds; }
+
+    // Also used by the script runner to wait for events.
+    Platform::Event<const std::string&> GameEventSent;
+
+private:
+    // Opens a line with frame, time and event name; Close ends it.
+    std::string Open(std::string_view ev) const;
+    void Close(std::string& line);
+    void OnRoundStatus(RoundStatus status);
+    void OnUnitCreated(IUnit& unit);
+    void OnLevelFinish(const LevelFinishArgs& args);
+    void OnPathCreated(int32_t pathId, int32_t unitId, bool pathContinue);
+
+    std::ostream* _out;
+    LevelCore* _core = nullptr;
+    std::optional<LevelFinishType> _result;
+    int32_t _rounds = 0;
+    bool _attached = false;
+    Platform::Subscription _status, _finish, _created, _paths, _hits;
+};
+
+}  // namespace Ironvale::App

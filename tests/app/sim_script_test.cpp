@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "app/sim_script.h"
+
+using Ironvale::App::KeyFromName;
+using Ironvale::App::ParseSimScript;
+using Ironvale::App::SimAction;
+using Platform::Input::KeyCode;
+
+namespace {
+
+TEST(SimScript, ReadsEveryWaitAndAct) {
+    std::string error;
+    const auto script = ParseSimScript(R"({"steps": [
+        {"after": 0.5, "drag": {"from": "PlayerSpawn_1", "to": [[0, -4], [2.5, 3]], "seconds": 1.2}},
+        {"on_status": "Finished", "game_event": "SpeedUpPlayback"},
+        {"on_event": "LevelVictory", "key": "F"},
+        {"after": 2}
+    ]})",
+                                       error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->Steps.size(), 4u);
+    const auto& drag = script->Steps[0];
+    EXPECT_EQ(drag.After, 0.5);
+    EXPECT_EQ(drag.Action, SimAction::Drag);
+    EXPECT_EQ(drag.Drag.From, "PlayerSpawn_1");
+    ASSERT_EQ(drag.Drag.To.size(), 2u);
+    EXPECT_FLOAT_EQ(drag.Drag.To[1].x, 2.5f);
+    EXPECT_FLOAT_EQ(drag.Drag.To[1].y, 3.f);
+    EXPECT_DOUBLE_EQ(drag.Drag.Seconds, 1.2);
+    EXPECT_EQ(script->Steps[1].OnStatus, Ironvale::RoundStatus::Finished);
+    EXPECT_EQ(script->Steps[1].GameEvent, "SpeedUpPlayback");
+    EXPECT_EQ(script->Steps[2].OnEvent, "LevelVictory");
+    EXPECT_EQ(script->Steps[2].Key, KeyCode::F);
+    EXPECT_EQ(script->Steps[3].Action, SimAction::None);
+}
+
+struct BadScript {
+    const char* Text;
+    const char* Mentions;  // the error names what is wrong
+};
+
+class SimScriptRefuses : public testing::TestWithParam<BadScript> {};
+
+TEST_P(SimScriptRefuses, WithAReason) {
+    std::string error;
+    EXPECT_FALSE(ParseSimScript(GetParam().Text, error));
+    EXPECT_NE(error.find(GetParam().Mentions), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(App, SimScriptRefuses,
+                         testing::Values(BadScript{"{\"steps\": [", "not valid JSON"},
+                                         BadScript{"[]", "{\"steps\""},
+                                         BadScript{R"({"steps": [{"after": -1}]})", "step 1"},
+                                         BadScript{R"({"steps": [{}, {"wait": 1}]})", "step 2 has an unknown key"},
+                                         BadScript{R"({"steps": [{"on_status": "Paused"}]})", "on_status"},
+                                         BadScript{R"({"steps": [{"drag": {"to": [[0, 0]], "seconds": 1}}]})",
+                                                   "from"},
+                                         BadScript{R"({"steps": [{"drag": {"from": "A", "to": [], "seconds": 1}}]})",
+                                                   "to"},
+                                         BadScript{R"({"steps": [{"drag": {"from": "A", "to": [[0]], "seconds": 1}}]})",
+                                                   "point 0"},
+                                         BadScript{R"({"steps": [{"drag": {"from": "A", "to": [[0, 1]]}}]})",
+                                                   "seconds"},
+                                         BadScript{R"({"steps": [{"key": "Hyper"}]})", "key"},
+                                         BadScript{R"({"steps": [{"key": "F", "game_event": "X"}]})",
+                                                   "more than one"}));
+
+TEST(SimScript, KeyNames) {
+    EXPECT_EQ(KeyFromName("A"), KeyCode::A);
+    EXPECT_EQ(KeyFromName("z"), KeyCode::Z);
+    EXPECT_EQ(KeyFromName("7"), KeyCode::Alpha7);
+    EXPECT_EQ(KeyFromName("F12"), KeyCode::F12);
+    EXPECT_EQ(KeyFromName("Escape"), KeyCode::Escape);
+    EXPECT_EQ(KeyFromName("F13"), std::nullopt);
+    EXPECT_EQ(KeyFromName("F"), KeyCode::F);
+    EXPECT_EQ(KeyFromName(""), std::nullopt);
+}
+
+}  // namespace
