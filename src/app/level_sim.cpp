@@ -58,7 +58,6 @@ public:
             if (_waitingForEvent && Current() != nullptr && Current()->OnEvent == name) _eventSeen = true;
         });
     }
-    ~ScriptDriver() override { _trace.GameEventSent.UnsubscribeAll(this); }
 
     [[nodiscard]] bool Finished() const { return _index >= _script.Steps.size(); }
     // The first step's "after" counts from here.
@@ -216,7 +215,10 @@ bool CheckScriptObjects(const SimScript& script, std::string& error) {
 LevelSim::LevelSim(LevelSimOptions options, Platform::Input::ScriptedInput& input)
     : _options(std::move(options)), _input(input), _trace(std::make_unique<SimTrace>(_options.Trace)) {}
 
-LevelSim::~LevelSim() = default;
+// The engine keeps the driver a little longer than the trace lives: it lets go of the trace here.
+LevelSim::~LevelSim() {
+    if (_driver != nullptr) _trace->GameEventSent.UnsubscribeAll(_driver);
+}
 
 void LevelSim::Install(Platform::Engine& engine) {
     _driver = &engine.AddModule(std::make_unique<ScriptDriver>(_options.Script, _input, *_trace));

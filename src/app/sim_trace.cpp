@@ -10,6 +10,8 @@
 #include "platform/core/transform.h"
 #include "platform/ui/game_events.h"
 #include "units/i_unit.h"
+#include "paths/paths_manager.h"
+#include "units/unit_base.h"
 #include "units/unit_fabric.h"
 
 namespace Ironvale::App {
@@ -84,6 +86,12 @@ void SimTrace::Attach(LevelCore& core) {
     _status = core.onRoundStatusChanged.Subscribe([this](RoundStatus status) { OnRoundStatus(status); });
     _finish = core.LevelFinishEvent.Subscribe([this](const LevelFinishArgs& args) { OnLevelFinish(args); });
     _created = core.UnitFabric().onUnitCreated.Subscribe([this](IUnit& unit) { OnUnitCreated(unit); });
+    _hits = UnitBase::OnUnitHit.Subscribe([this](const UnitBase::UnitHit& hit) { OnUnitHit(hit); });
+    if (auto* paths = dynamic_cast<PathsManager*>(core.PathsManager())) {
+        _pathsManager = paths;
+        _paths = paths->onUserPathCreated.Subscribe(
+            [this](int32_t pathId, int32_t unitId, bool pathContinue) { OnPathCreated(pathId, unitId, pathContinue); });
+    }
     Platform::UI::GameEvents::Listen(this, [this](const std::string& name) {
         std::string line = Open("game_event");
         Key(line, "name");
@@ -103,6 +111,9 @@ void SimTrace::Detach() {
         _core->LevelFinishEvent.Unsubscribe(_finish);
         _core->UnitFabric().onUnitCreated.Unsubscribe(_created);
     }
+    UnitBase::OnUnitHit.Unsubscribe(_hits);
+    if (PathsManager* paths = _pathsManager.Get()) paths->onUserPathCreated.Unsubscribe(_paths);
+    _pathsManager = nullptr;
     _core = nullptr;
 }
 
@@ -131,6 +142,24 @@ void SimTrace::OnUnitCreated(IUnit& unit) {
     AppendNumber(line, at.z);
     Key(line, "path");
     line += std::to_string(unit.PathID());
+    Close(line);
+}
+
+void SimTrace::OnUnitHit(const UnitBase::UnitHit& hit) {
+    std::string line = Open("hit");
+    Key(line, "id");
+    line += std::to_string(hit.Id);
+    Key(line, "by");
+    line += std::to_string(hit.Damager);
+    Key(line, "damage");
+    line += std::to_string(hit.Damage);
+    Key(line, "health");
+    line += std::to_string(hit.Health);
+    Close(line);
+    if (hit.Health > 0) return;
+    line = Open("dead");
+    Key(line, "id");
+    line += std::to_string(hit.Id);
     Close(line);
 }
 

@@ -12,10 +12,13 @@
 #include "core/level_events.h"
 #include "core/round_status.h"
 #include "platform/core/event.h"
+#include "platform/core/ref.h"
+#include "units/unit_base.h"
 
 namespace Ironvale {
 class IUnit;
 class LevelCore;
+class PathsManager;
 }  // namespace Ironvale
 
 namespace Ironvale::App {
@@ -46,6 +49,7 @@ private:
     void Close(std::string& line);
     void OnRoundStatus(RoundStatus status);
     void OnUnitCreated(IUnit& unit);
+    void OnUnitHit(const UnitBase::UnitHit& hit);
     void OnLevelFinish(const LevelFinishArgs& args);
     void OnPathCreated(int32_t pathId, int32_t unitId, bool pathContinue);
 
@@ -54,6 +58,7 @@ private:
     std::optional<LevelFinishType> _result;
     int32_t _rounds = 0;
     bool _attached = false;
+    Platform::Ref<PathsManager> _pathsManager;
     Platform::Subscription _status, _finish, _created, _paths, _hits;
 };
 

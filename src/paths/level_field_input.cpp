@@ -1,0 +1,171 @@
+#include "paths/level_field_input.h"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "core/static_global_settings.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/ui/pointer_event_data.h"
+
+namespace Ironvale {
+
+namespace {
+
+using Platform::Physics::Physics;
+
+constexpr std::string_view kEndPathMarkerTag = "EndPathMarker";
+
+// The bit of a named layer; a layer the project lacks gives an empty mask (and one line), where a
+// plain shift of -1 would quietly pick layer 31.
+Platform::LayerMask LayerBit(std::string_view name) {
+    const int32_t layer = Platform::Layers::NameToLayer(name);
+    if (layer < 0) {
+        Platform::Log::Error(
+            Platform::Format("[FIELD INPUT] Layer |{0}| is not defined in the project settings: drags ignore it", name));
+        return {};
+    }
+    return {1u << (static_cast<uint32_t>(layer) & 31u)};
+}
+
+// The nearest hit of a ray from the main camera through a screen point.
+std::optional<Platform::Vector3> PointerHit(const Platform::Camera& camera, const Platform::Vector2& screen,
+                                            Platform::LayerMask mask) {
+    const auto hit = Physics::Raycast(camera.ScreenPointToRay(screen), LevelFieldInput::RayLength, mask);
+    if (!hit) return std::nullopt;
+    return hit->Point;
+}
+
+Platform::Vector3 OnPathPlane(Platform::Vector3 point) {
+    point.y = LevelFieldInput::PathConstY;
+    return point;
+}
+
+}  // namespace
+
+void LevelFieldInput::Reflect(Platform::Reflector& r) {
+    Super::Reflect(r);
+    r.Field("_endPoint", &LevelFieldInput::_endPoint);
+}
+
+bool LevelFieldInput::IsDragLive() { return _takeInput && !_inputOwner.IsNull(); }
+
+void LevelFieldInput::Awake() {
+    _startZoneLayer = LayerBit("StartZone");
+    _obstaclesLayer = LayerBit("Obstacle");
+    _pathDrawLayers = LayerBit("Ground");
+}
+
+void LevelFieldInput::ReleaseInput() {
+    _takeInput = false;
+    _inputOwner = nullptr;
+    _inputPointer = 0;
+}
+
+bool LevelFieldInput::OwnsLiveDrag(const Platform::UI::PointerEventData& eventData) const {
+    return _takeInput && _inputOwner.Get() == this && eventData.PointerId == _inputPointer;
+}
+
+void LevelFieldInput::OnBeginDrag(Platform::UI::PointerEventData& eventData) {
+    if (IsDragLive()) {
+        // Another finger draws: this pointer gets no further drag events.
+        eventData.PointerDrag = nullptr;
+        return;
+    }
+    // A flag whose owner is gone is stale: nobody is drawing.
+    if (_takeInput) ReleaseInput();
+
+    const Platform::Camera* camera = Platform::Camera::Main();
+    if (camera == nullptr) {
+        Platform::Log::Warning(
+            Platform::Format("[FIELD INPUT] |{0}|: no main camera to find the field under the finger", GetGameObject().Path()));
+        return;
+    }
+
+    Platform::GameObject* under = eventData.ObjectUnderPointer();
+    const bool continuePath = under != nullptr && under->CompareTag(kEndPathMarkerTag);
+
+    const StaticGlobalSettings* settings = StaticGlobalSettings::Instance();
+    if (settings == nullptr || settings->pathDrawingNormalization) {
+        // The whole drag is moved by one screen offset, so the path starts under the anchor even
+        // when the finger touched the unit off its centre.
+        const Platform::GameObject& anchor = continuePath ? *under : GetGameObject();
+        const Platform::Vector3 screen = camera->WorldToScreenPoint(anchor.GetTransform().Position());
+        _pathNormalizationPointerShift = Platform::Vector2(screen.x, screen.y) - eventData.Position;
+    }
+
+    _outOfField = false;
+    // Through the finger itself: the start zone is what the finger touched.
+    const auto start = PointerHit(*camera, eventData.Position, _startZoneLayer);
+    if (!start) return;
+
+    _takeInput = true;
+    _inputOwner = this;
+    _inputPointer = eventData.PointerId;
+    _prevPoint = OnPathPlane(*start);
+    OnFieldDragBegin.Invoke(_prevPoint, UnitId, continuePath);
+}
+
+void LevelFieldInput::OnDrag(Platform::UI::PointerEventData& eventData) {
+    if (!OwnsLiveDrag(eventData)) return;
+    const Platform::Camera* camera = Platform::Camera::Main();
+    if (camera == nullptr) return;
+
+    const auto ground = PointerHit(*camera, eventData.Position + _pathNormalizationPointerShift, _pathDrawLayers);
+    if (!ground) {
+        _outOfField = true;
+        return;
+    }
+    const Platform::Vector3 point = OnPathPlane(*ground);
+    const Platform::Vector3 step = point - _prevPoint;
+    const float step2 = glm::length2(step);
+
+    const StaticGlobalSettings* settings = StaticGlobalSettings::Instance();
+    const float maxDrawDistance = settings != nullptr ? settings->maxDrawDistance : 2.f;
+    // Back onto the field far from the last point: wait until the finger comes near it again.
+    // The setting is a squared distance.
+    if (step2 > maxDrawDistance && _outOfField) return;
+    _outOfField = false;
+
+    if (step2 > 1e-12f) {
+        const float radius = settings != nullptr ? settings->pathWidth : 0.3f;
+        const float margin = settings != nullptr ? settings->pathObstacleMargin : 0.3f;
+        const float length = std::sqrt(step2);
+        const int32_t hits = Physics::SphereCastNonAlloc(_prevPoint, radius, step / length, _raycastResults,
+                                                         length + margin, _obstaclesLayer);
+        if (hits > 0) return;
+    }
+
+    OnFieldDrag.Invoke(point);
+    _prevPoint = point;
+}
+
+void LevelFieldInput::OnEndDrag(Platform::UI::PointerEventData& eventData) {
+    if (!OwnsLiveDrag(eventData)) return;
+    FinishDrag();
+}
+
+void LevelFieldInput::FinishDrag() {
+    // Released before anyone hears the end, so a listener may start the next drag at once.
+    ReleaseInput();
+    OnFieldDragEnd.Invoke();
+    if (Platform::GameObject* marker = _endPoint.Get()) marker->GetTransform().SetPosition(_prevPoint);
+}
+
+void LevelFieldInput::OnDisable() {
+    // Switched off mid-drag: the end event will not reach us, so end the drag as a lift would.
+    if (_takeInput && _inputOwner.Get() == this) FinishDrag();
+}
+
+void LevelFieldInput::OnDestroy() {
+    // Destroyed mid-drag (our own Ref already reads null): the drag goes with us, quietly, as the
+    // level is going too. A drag of another spawn point is left alone.
+    if (_takeInput && _inputOwner.IsNull()) ReleaseInput();
+}
+
+}  // namespace Ironvale
+
+IRONVALE_REGISTER_COMPONENT(Ironvale::LevelFieldInput)

@@ -16,12 +16,17 @@
 namespace Ironvale {
 
 class IUnit;
+class LevelCore;
 
 class PathFollower final : public Platform::Component {
 public:
     IRONVALE_COMPONENT(PathFollower, Platform::Component)
 
     static void Reflect(Platform::Reflector& r);  // _speed
+
+    PathFollower() = default;
+    // A clone keeps the follower's fields but none of its subscriptions: it subscribes for itself.
+    PathFollower(const PathFollower& other);
 
     // How far beyond the next step the obstacle test looks (world units).
     static inline float _testObstacleDistance = 1.f;
@@ -63,8 +68,11 @@ private:
     int32_t _obstaclesLayer = 0;
     bool _pathBlocked = false;
     bool _subscribed = false;
+    bool _reportedEmptyPath = false;  // one line per path that has nothing to walk
     Platform::Subscription _pathUpdated;
     Platform::Subscription _timeInject;
+    // The controller the time handler went to; it may be gone before this follower is.
+    Platform::Ref<LevelCore> _levelCore;
 };
 
 }  // namespace Ironvale

@@ -7,6 +7,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "units/unit_archer.h"
+#include "units/unit_mage.h"
+#include "units/unit_melee.h"
 
 namespace Ironvale {
 
@@ -20,13 +23,15 @@ UnitFabric::UnitConstructor& ConstructorOverride() {
 void UnitFabric::SetUnitConstructor(UnitConstructor constructor) { ConstructorOverride() = std::move(constructor); }
 
 std::shared_ptr<IUnit> UnitFabric::Construct(const UnitSettings& settings, int32_t id) {
+    // Tests and tools may bring their own kinds; the game builds its three.
+    const UnitConstructor& constructor = ConstructorOverride();
     switch (settings.type) {
         case UnitType::Archer:
+            return constructor ? constructor(settings, id) : std::make_shared<UnitArcher>(settings, id);
         case UnitType::Melee:
+            return constructor ? constructor(settings, id) : std::make_shared<UnitMelee>(settings, id);
         case UnitType::Mage:
-            // The three kinds of the game are built here once they exist.
-            if (const UnitConstructor& constructor = ConstructorOverride()) return constructor(settings, id);
-            return nullptr;
+            return constructor ? constructor(settings, id) : std::make_shared<UnitMage>(settings, id);
     }
     return nullptr;
 }

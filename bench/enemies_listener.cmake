@@ -1,0 +1,4 @@
+# The enemy listener's check, ten times a second for every unit: its cost and its allocations.
+add_executable(enemies_listener_bench ${CMAKE_CURRENT_LIST_DIR}/enemies_listener_bench.cpp)
+ironvale_link(enemies_listener_bench units gamecore paths)
+target_link_libraries(enemies_listener_bench PRIVATE benchmark::benchmark benchmark::benchmark_main)

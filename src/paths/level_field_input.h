@@ -1,0 +1,96 @@
+#pragma once
+// The finger on the field. Sits on every player-side spawn point and hears the drags that start
+// on it or on anything below it (its unit, the end-of-path marker). It turns the screen-space drag
+// into points on the ground and publishes them through three static callbacks; paths and drag
+// effects listen. It filters before publishing: a drag must start on the start zone, points must
+// lie on the ground, a point whose sweep from the last one meets an obstacle is refused, and a
+// point that comes back onto the field far from the last accepted one is ignored.
+//
+// One drag is live in the whole level at a time: the flag is shared by every spawn point, and
+// only the spawn point and finger that started it are heard until it ends.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/assets/reflection.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/layers.h"
+#include "platform/core/ref.h"
+#include "platform/math.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/event_handlers.h"
+
+namespace Platform {
+class GameObject;
+}
+
+namespace Ironvale {
+
+class LevelFieldInput final : public Platform::Component,
+                              public Platform::UI::IBeginDragHandler,
+                              public Platform::UI::IDragHandler,
+                              public Platform::UI::IEndDragHandler {
+public:
+    IRONVALE_COMPONENT(LevelFieldInput, Platform::Component)
+
+    static void Reflect(Platform::Reflector& r);  // _endPoint
+
+    // Height of every published point (world units).
+    static constexpr float PathConstY = 0.01f;
+    // Length of the pointer rays (world units).
+    static constexpr float RayLength = 300.f;
+
+    // A drag began on the start zone: the point under the finger, the unit it belongs to, and
+    // whether it started on the end-of-path marker (continue that unit's path).
+    static inline Platform::Event<Platform::Vector3, int32_t, bool> OnFieldDragBegin;
+    // A new drag point was accepted.
+    static inline Platform::Event<Platform::Vector3> OnFieldDrag;
+    // The drag that began has ended.
+    static inline Platform::Event<> OnFieldDragEnd;
+
+    // Whether a drag is live anywhere in the level.
+    [[nodiscard]] static bool IsDragLive();
+
+    // The unit this spawn point created; written by the spawn point before the first frame.
+    int32_t UnitId = 0;
+
+    void OnBeginDrag(Platform::UI::PointerEventData& eventData) override;
+    void OnDrag(Platform::UI::PointerEventData& eventData) override;
+    void OnEndDrag(Platform::UI::PointerEventData& eventData) override;
+
+    // The last accepted point (world, at PathConstY).
+    [[nodiscard]] Platform::Vector3 PrevPoint() const { return _prevPoint; }
+    [[nodiscard]] bool OutOfField() const { return _outOfField; }
+    // Screen pixels added to the pointer during a drag.
+    [[nodiscard]] Platform::Vector2 PointerShift() const { return _pathNormalizationPointerShift; }
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    [[nodiscard]] bool OwnsLiveDrag(const Platform::UI::PointerEventData& eventData) const;
+    // Ends the live drag the way a lifted finger does.
+    void FinishDrag();
+    static void ReleaseInput();
+
+    // A drag is in progress; shared by all spawn points.
+    static inline bool _takeInput = false;
+    // Who started it, so a stale flag can never lock drawing for the rest of the run.
+    static inline Platform::Ref<LevelFieldInput> _inputOwner;
+    static inline int32_t _inputPointer = 0;
+
+    Platform::Ref<Platform::GameObject> _endPoint;  // may be absent
+    Platform::LayerMask _startZoneLayer;
+    Platform::LayerMask _obstaclesLayer;
+    Platform::LayerMask _pathDrawLayers;
+    Platform::Vector3 _prevPoint{0.f};
+    // Only the hit count of the obstacle sweep is read.
+    std::array<Platform::Physics::RaycastHit, 100> _raycastResults{};
+    bool _outOfField = false;
+    Platform::Vector2 _pathNormalizationPointerShift{0.f};
+};
+
+}  // namespace Ironvale

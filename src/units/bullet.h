@@ -1,0 +1,74 @@
+#pragma once
+// An arrow from the pool. It flies straight on the engine's frame clock and looks along each
+// frame's step with a ray, and back along it when the forward ray saw nothing (an arrow that
+// starts inside a body still finds it). Every enemy on the step is hurt, so one arrow can strike
+// several lined-up enemies in one frame; its own side and the dead are passed through; level
+// geometry (anything carrying a navigation-mesh modifier) stops it. An arrow that hits nothing
+// goes back to its pool once it has flown _maxFlightDistance.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets/reflection.h"
+#include "platform/core/component.h"
+#include "platform/core/layers.h"
+#include "platform/core/ref.h"
+#include "platform/math.h"
+#include "platform/physics/physics.h"
+
+namespace Platform {
+class GameObject;
+}
+
+namespace Ironvale {
+
+class Bullet final : public Platform::Component {
+public:
+    IRONVALE_COMPONENT(Bullet, Platform::Component)
+    static void Reflect(Platform::Reflector& r);  // _speed, _maxFlightDistance
+
+    static constexpr size_t InitialBufferSize = 10;
+
+    Bullet() = default;
+    // A copy belongs to a new pooled arrow: fields only, no flight.
+    Bullet(const Bullet& other);
+
+    // Sets off along `direction` (normalised here): friendly arrows hurt "Enemy", the others
+    // "Friend". `damageVfxPrefab` (a pooled template, may be null) appears where a unit is struck.
+    void Init(const Platform::Vector3& direction, bool isFriendly, float bulletSpeed, int32_t bulletDamage,
+              int32_t ownerId, const Platform::GameObject* damageVfxPrefab);
+
+    [[nodiscard]] const Platform::Vector3& Direction() const { return _direction; }
+    [[nodiscard]] float Speed() const { return _speed; }
+    [[nodiscard]] int32_t BulletDamage() const { return _damage; }
+    [[nodiscard]] int32_t OwnerId() const { return _ownerId; }
+    [[nodiscard]] const std::string& EnemyTag() const { return _enemyTag; }
+    [[nodiscard]] float FlownDistance() const { return _flown; }
+    [[nodiscard]] size_t BufferSize() const { return _rayCastResults.size(); }
+
+protected:
+    void Update() override;
+
+private:
+    // All hits along one ray into the buffer, growing it while it comes back full.
+    int32_t CastAll(const Platform::Vector3& origin, const Platform::Vector3& step, float length);
+    void ApplyHit(const Platform::GameObject& struck);
+    void Retire();
+
+    Platform::Vector3 _direction{0.f, 0.f, 1.f};
+    bool _isFriendly = false;
+    float _speed = 3.f;                 // world units per second
+    float _maxFlightDistance = 60.f;    // world units; a few times across any field
+    Platform::LayerMask _collideMask;
+    int32_t _damage = 0;
+    std::string _enemyTag;
+    int32_t _ownerId = 0;
+    Platform::Ref<const Platform::GameObject> _damageVfxPrefab;
+    std::vector<Platform::Physics::RaycastHit> _rayCastResults;
+    float _flown = 0.f;
+    bool _flying = false;
+    uint32_t _poolWarnings = 0;
+};
+
+}  // namespace Ironvale
