@@ -248,7 +248,8 @@ w("templates/effects/boost_aura.json", {"root": node("BoostAura", rot=UP, comps=
               simulationSpace="World", shape="Cone", shapeRadius=0.4, shapeAngle=5)])})
 
 # On a player's spawn point while the level is lost: a red cross on the ground under rising smoke.
-w("templates/effects/spawn_defeat.json", {"root": node("SpawnDefeat", children=[
+# Hidden until the level is lost: the spawn point shows it on "LevelDefeat".
+w("templates/effects/spawn_defeat.json", {"root": node("SpawnDefeat", active=False, children=[
     mesh("CrossA", "Box", "materials/effects/defeat_mark", (0, 0.03, 0), (1.1, 0.02, 0.16), rot=(0, 45, 0), shadows=False),
     mesh("CrossB", "Box", "materials/effects/defeat_mark", (0, 0.03, 0), (1.1, 0.02, 0.16), rot=(0, -45, 0), shadows=False),
     node("Smoke", (0, 0.1, 0), rot=UP, comps=[

@@ -8,15 +8,13 @@
 #include "app/check_content.h"
 #include "app/command_line.h"
 #include "app/level_sim.h"
+#include "app/project_setup.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/core/data_directory.h"
 #include "platform/core/engine.h"
-#include "platform/core/layers.h"
 #include "platform/core/log.h"
-#include "platform/navigation/nav_mesh.h"
-#include "platform/physics/physics.h"
 #include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
 #include "platform/input/scripted_input.h"
@@ -39,17 +37,6 @@ public:
         if (g_interrupted != 0) Platform::Engine::Current().RequestQuit(0);
     }
 };
-
-// The project's engine-wide defaults reach the modules that keep them.
-void ApplyProjectSettings(const Platform::ProjectSettings& settings) {
-    Platform::Physics::Physics::ResetSettings();
-    Platform::Physics::Physics::SetQueriesHitTriggers(settings.queriesHitTriggers);
-    for (const auto& [layer, others] : settings.ignoredCollisions)
-        for (const std::string& other : others)
-            Platform::Physics::Physics::IgnoreLayerCollision(Platform::Layers::NameToLayer(layer),
-                                                              Platform::Layers::NameToLayer(other));
-    Platform::Navigation::NavMesh::SetSettings(settings.navigation);
-}
 
 // Exit code 2 with one line: the run was asked for something it cannot do.
 int Refuse(const std::string& message) {
@@ -88,7 +75,7 @@ int Run(const Ironvale::App::CommandLine& line) {
     const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
     Platform::AssetStore::SetRoot(assets);
     const auto& settings = Platform::ProjectSettings::Load(assets);
-    ApplyProjectSettings(settings);
+    Ironvale::App::ApplyProjectSettings(settings);
 
     Platform::EngineConfig config;
     config.Headless = line.Command == Ironvale::App::Mode::Sim;

@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(App, SimScriptRefuses,
                                                    "seconds"},
                                          BadScript{R"({"steps": [{"key": "Hyper"}]})", "key"},
                                          BadScript{R"({"steps": [{"key": "F", "game_event": "X"}]})",
-                                                   "more than one"}));
+                                                   "more than one"}),
+                         [](const testing::TestParamInfo<BadScript>& info) {
+                             return "Script" + std::to_string(info.index);
+                         });
 
 TEST(SimScript, KeyNames) {
     EXPECT_EQ(KeyFromName("A"), KeyCode::A);

@@ -1,5 +1,6 @@
 # Plays one level twice with the same arguments and fails unless both traces are identical.
 file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
 foreach(run 1 2)
     execute_process(
         COMMAND ${IRONVALE} sim --level ${LEVEL} --script ${SCRIPT} --seed 7 --trace ${WORK}/trace${run}.jsonl

@@ -1,0 +1,51 @@
+# Draws the tutorial hand pointer: python3 scripts/levels/pointer_png.py assets/materials/level/tutorial_pointer.png
+# Draws the tutorial pointer: a white pointing hand with a dark outline, fingertip at top-left third.
+import math, struct, zlib, sys
+
+W, H = 128, 160
+
+def rrect(px, py, x0, y0, x1, y1, r):
+    # signed distance to a rounded rectangle
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx, hy = (x1 - x0) / 2 - r, (y1 - y0) / 2 - r
+    dx, dy = abs(px - cx) - hx, abs(py - cy) - hy
+    out = math.hypot(max(dx, 0), max(dy, 0))
+    return out + min(max(dx, dy), 0) - r
+
+def hand(px, py):
+    d = rrect(px, py, 34, 4, 62, 100, 14)            # index finger
+    d = min(d, rrect(px, py, 22, 70, 110, 152, 22))  # palm and folded fingers
+    d = min(d, rrect(px, py, 60, 62, 84, 100, 11))   # middle knuckle
+    d = min(d, rrect(px, py, 80, 70, 104, 104, 11))  # ring knuckle
+    d = min(d, rrect(px, py, 6, 88, 36, 128, 13))    # thumb
+    return d
+
+rows = []
+for y in range(H):
+    row = bytearray([0])
+    for x in range(W):
+        acc = [0.0, 0.0, 0.0, 0.0]
+        for sy in (0.25, 0.75):
+            for sx in (0.25, 0.75):
+                d = hand(x + sx, y + sy)
+                if d <= -4:
+                    c = (255, 255, 255, 255)
+                elif d <= 0:
+                    c = (31, 41, 55, 255)
+                else:
+                    c = (0, 0, 0, 0)
+                for i in range(4):
+                    acc[i] += c[i] / 4
+        a = acc[3]
+        if a > 0:
+            row += bytes([int(acc[0] * 255 / a), int(acc[1] * 255 / a), int(acc[2] * 255 / a), int(a)])
+        else:
+            row += bytes([0, 0, 0, 0])
+    rows.append(bytes(row))
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 6, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
