@@ -2,6 +2,8 @@
 // The navigation mesh of the loaded scenes. It is baked when a scene finishes loading, from the
 // enabled solid colliders on the walkable layer "Ground", with colliders on "Obstacle" (and those
 // a NavMeshModifier marks not walkable) carved out, for agents of the size the settings give.
+// The ground under each NavMeshObstacle gets polygons of its own, left out of every query and
+// every agent's walk while that obstacle is enabled (nav_mesh_obstacle.h).
 // Queries find the current engine's navigation module and add it when there is none.
 
 #include <cstddef>

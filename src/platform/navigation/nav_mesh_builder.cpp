@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "platform/core/log.h"
 
 namespace Platform::Navigation::Detail {
 
 namespace {
-
-constexpr unsigned short kWalkFlag = 1;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -35,6 +34,58 @@ struct DetailDeleter {
 BakedTile Fail(const char* step) {
     Log::Error(Format("[NAVIGATION] Bake failed at |{0}|; agents have no mesh", step));
     return {};
+}
+
+float Cross(const Vector2& o, const Vector2& a, const Vector2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Convex hull on the ground plane (x, z), counter-clockwise; `points` is sorted and reused.
+void Hull(std::vector<Vector2>& points, std::vector<Vector2>& hull) {
+    std::sort(points.begin(), points.end(), [](const Vector2& a, const Vector2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    hull.assign(2 * points.size(), Vector2(0.f));
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0.f) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0.f) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+}
+
+// Each obstacle's ground becomes an area of its own, so regions, and so polygons, end at its
+// outline and it can be closed alone. The outline is widened by the agent radius (an octagon
+// round every corner), so a closed obstacle keeps agents a radius away, as carving does.
+void MarkObstacles(rcContext& context, const BakeGeometry& geometry, const NavigationSettings& s,
+                   rcCompactHeightfield& compact) {
+    constexpr int kRound = 8;
+    const float reach = std::max(s.agentRadius, 0.f) / std::cos(std::numbers::pi_v<float> / kRound);
+    // A floor a step below the obstacle's foot is still the floor it stands on.
+    const float below = std::max(s.agentMaxClimb, 2.f * compact.ch);
+    std::vector<Vector2> points;
+    std::vector<Vector2> hull;
+    std::vector<float> verts;
+    for (size_t i = 0; i < geometry.Obstacles.size(); ++i) {
+        const ObstacleFootprint& obstacle = geometry.Obstacles[i];
+        points.clear();
+        for (const Vector3& p : obstacle.Points)
+            for (int k = 0; k < kRound; ++k) {
+                const float angle = 2.f * std::numbers::pi_v<float> * static_cast<float>(k) / kRound;
+                points.emplace_back(p.x + reach * std::cos(angle), p.z + reach * std::sin(angle));
+            }
+        if (points.size() < 3) continue;
+        Hull(points, hull);
+        if (hull.size() < 3) continue;
+        verts.clear();
+        for (const Vector2& p : hull) verts.insert(verts.end(), {p.x, obstacle.MinY, p.y});
+        rcMarkConvexPolyArea(&context, verts.data(), static_cast<int>(hull.size()), obstacle.MinY - below,
+                             obstacle.MaxY, ObstacleArea(i), compact);
+    }
 }
 
 }  // namespace
@@ -114,6 +165,7 @@ BakedTile BuildTile(const BakeGeometry& geometry, const NavigationSettings& s) {
     solid.reset();
     // Carved-out spans are boundaries too, so agents keep their radius from obstacles.
     if (!rcErodeWalkableArea(&context, cfg.walkableRadius, *compact)) return Fail("erode");
+    MarkObstacles(context, geometry, s, *compact);
     if (!rcBuildDistanceField(&context, *compact)) return Fail("distance field");
     if (!rcBuildRegions(&context, *compact, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return Fail("regions");
 
@@ -130,7 +182,8 @@ BakedTile BuildTile(const BakeGeometry& geometry, const NavigationSettings& s) {
         Log::Error("[NAVIGATION] Nothing to walk on: the walkable colliders leave no room for an agent");
         return {};
     }
-    for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    // Obstacle ground walks too until its obstacle closes it (NavWorld sets kClosedFlag then).
+    for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = kWalkFlag;
     for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= halfCell;
 
     dtNavMeshCreateParams params{};

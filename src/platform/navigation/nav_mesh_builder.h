@@ -2,6 +2,7 @@
 // The bake on Recast: triangles tagged walkable or not in, Detour mesh data out. Private to
 // src/platform/navigation/.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,25 @@
 #include "platform/math.h"
 
 namespace Platform::Navigation::Detail {
+
+// Polygon flags: every polygon walks; a closed obstacle adds the flag the query filters exclude.
+inline constexpr unsigned short kWalkFlag = 1;
+inline constexpr unsigned short kClosedFlag = 2;
+
+// Mesh areas of obstacle footprints (the ground is Recast's walkable area, 63): obstacle i gets
+// area kFirstObstacleArea + i % kObstacleAreaCount, so its polygons are its own.
+inline constexpr uint8_t kFirstObstacleArea = 1;
+inline constexpr uint8_t kObstacleAreaCount = 62;
+[[nodiscard]] constexpr uint8_t ObstacleArea(size_t index) {
+    return static_cast<uint8_t>(kFirstObstacleArea + index % kObstacleAreaCount);
+}
+
+// Where an obstacle stands: the ground under the outline round its points (x, z) between two heights.
+struct ObstacleFootprint {
+    std::vector<Vector3> Points;  // world space; their convex hull seen from above
+    float MinY = 0.f;
+    float MaxY = 0.f;
+};
 
 struct BakeGeometry {
     std::vector<float> Vertices;  // x, y, z
@@ -20,6 +40,9 @@ struct BakeGeometry {
     void Add(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices, bool walkable,
              float maxSlopeDegrees);
     [[nodiscard]] bool HasWalkable() const;
+
+    // Ground under these gets polygons of its own (see ObstacleArea), widened by the agent radius.
+    std::vector<ObstacleFootprint> Obstacles;
 };
 
 // Detour tile data allocated with dtAlloc, for dtNavMesh::init to own.

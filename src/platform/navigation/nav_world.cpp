@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_obstacle.h"
 
 namespace Platform::Navigation::Detail {
 
@@ -57,7 +58,8 @@ void Halt(dtCrowdAgent& agent) {
 
 }  // namespace
 
-NavWorld::NavWorld() = default;
+// Closed obstacle ground is left out of every query, the crowd's included.
+NavWorld::NavWorld() { _filter.setExcludeFlags(kClosedFlag); }
 
 NavWorld::~NavWorld() {
     for (auto& record : _agents) record->Owner->_record = nullptr;
@@ -65,13 +67,16 @@ NavWorld::~NavWorld() {
 
 // ---------------------------------------------------------------- the mesh
 
-bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& settings) {
+bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& settings,
+                    const std::vector<NavMeshObstacle*>& obstacles) {
     const BakedTile tile = BuildTile(geometry, settings);
     for (auto& record : _agents) record->Slot = -1;
     _crowd.reset();
     _query.reset();
     _mesh.reset();
     _polygonCount = 0;
+    _obstacles.clear();
+    for (auto& polygons : _areaPolygons) polygons.clear();
     ++_bake;
     if (tile.Data == nullptr) return false;
 
@@ -98,6 +103,7 @@ bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& sett
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &avoidance);
+    crowd->getEditableFilter(0)->setExcludeFlags(kClosedFlag);
 
     _mesh = std::move(mesh);
     _query = std::move(query);
@@ -107,8 +113,64 @@ bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& sett
     _extents[0] = across;
     _extents[1] = std::max(2.f, 2.f * settings.agentHeight);
     _extents[2] = across;
+
+    if (obstacles.size() > kObstacleAreaCount)
+        Log::Warning(Format("[NAVIGATION] |{0}| obstacles, more than the |{1}| mesh areas: some share ground and "
+                            "close it together",
+                            obstacles.size(), kObstacleAreaCount));
+    const dtNavMesh& baked = *_mesh;
+    for (int t = 0; t < baked.getMaxTiles(); ++t) {
+        const dtMeshTile* meshTile = baked.getTile(t);
+        if (meshTile == nullptr || meshTile->header == nullptr) continue;
+        const dtPolyRef base = baked.getPolyRefBase(meshTile);
+        for (int i = 0; i < meshTile->header->polyCount; ++i) {
+            const unsigned char area = meshTile->polys[i].getArea();
+            if (area >= kFirstObstacleArea && area < kFirstObstacleArea + kObstacleAreaCount)
+                _areaPolygons[area].push_back(base | static_cast<dtPolyRef>(i));
+        }
+    }
+    for (size_t i = 0; i < obstacles.size(); ++i) {
+        const bool closed = obstacles[i] != nullptr && obstacles[i]->IsActiveAndEnabled();
+        _obstacles.push_back({obstacles[i], ObstacleArea(i), closed});
+    }
+    for (uint8_t area = kFirstObstacleArea; area < kFirstObstacleArea + kObstacleAreaCount; ++area) ApplyArea(area);
+
     for (auto& record : _agents) Seat(*record);
     return true;
+}
+
+// ---------------------------------------------------------------- obstacles
+
+const ObstacleRecord* NavWorld::FindObstacle(const NavMeshObstacle& obstacle) const {
+    for (const ObstacleRecord& record : _obstacles)
+        if (record.Owner.Get() == &obstacle) return &record;
+    return nullptr;
+}
+
+bool NavWorld::SetObstacleClosed(const NavMeshObstacle& obstacle, bool closed) {
+    for (ObstacleRecord& record : _obstacles) {
+        if (record.Owner.Get() != &obstacle) continue;
+        if (record.Closed != closed) {
+            record.Closed = closed;
+            ApplyArea(record.Area);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool NavWorld::IsObstacleClosed(const NavMeshObstacle& obstacle) const {
+    const ObstacleRecord* record = FindObstacle(obstacle);
+    return record != nullptr && record->Closed;
+}
+
+void NavWorld::ApplyArea(uint8_t area) {
+    if (!_mesh) return;
+    bool closed = false;
+    for (const ObstacleRecord& record : _obstacles)
+        if (record.Area == area && record.Closed && !record.Owner.IsNull()) closed = true;
+    const unsigned short flags = closed ? (kWalkFlag | kClosedFlag) : kWalkFlag;
+    for (const dtPolyRef polygon : _areaPolygons[area]) _mesh->setPolyFlags(polygon, flags);
 }
 
 bool NavWorld::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) {

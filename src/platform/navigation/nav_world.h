@@ -6,12 +6,14 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/assets/project_settings.h"
+#include "platform/core/ref.h"
 #include "platform/math.h"
 #include "platform/navigation/nav_mesh_builder.h"
 #include "platform/navigation/nav_mesh_path.h"
@@ -22,6 +24,7 @@ class Transform;
 
 namespace Platform::Navigation {
 class NavMeshAgent;
+class NavMeshObstacle;
 }
 
 namespace Platform::Navigation::Detail {
@@ -32,6 +35,13 @@ struct AgentRecord {
     int Slot = -1;               // index in the crowd; -1 while there is no mesh
     Vector3 Seen{0.f};           // the object's position as the agent last left it
     Vector3 Placed{0.f};         // the agent's own position after its last move
+};
+
+// An obstacle of the current bake and the mesh area its ground got.
+struct ObstacleRecord {
+    Ref<NavMeshObstacle> Owner;  // null once it is gone (its ground is open then)
+    uint8_t Area = 0;
+    bool Closed = false;
 };
 
 struct NavMeshDeleter {
@@ -51,13 +61,19 @@ public:
     NavWorld(const NavWorld&) = delete;
     NavWorld& operator=(const NavWorld&) = delete;
 
-    // Replaces the mesh; agents are put back where they stand, without their paths.
-    bool Bake(const BakeGeometry& geometry, const NavigationSettings& settings);
+    // Replaces the mesh; agents are put back where they stand, without their paths. `obstacles`
+    // owns the footprints of geometry.Obstacles, one for one; each starts closed as it is enabled.
+    bool Bake(const BakeGeometry& geometry, const NavigationSettings& settings,
+              const std::vector<NavMeshObstacle*>& obstacles);
     [[nodiscard]] bool HasMesh() const { return _mesh != nullptr; }
     [[nodiscard]] size_t PolygonCount() const { return _polygonCount; }
 
     bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path);
     [[nodiscard]] std::optional<Vector3> SamplePosition(const Vector3& point, float maxDistance) const;
+
+    // Closes or opens the ground of an obstacle of this bake; false when it was not part of it.
+    bool SetObstacleClosed(const NavMeshObstacle& obstacle, bool closed);
+    [[nodiscard]] bool IsObstacleClosed(const NavMeshObstacle& obstacle) const;
 
     void Add(NavMeshAgent& agent);
     void Remove(NavMeshAgent& agent);
@@ -86,6 +102,9 @@ private:
     void Arrive(AgentRecord& record, dtCrowdAgent& agent);
     void FinishApproach(AgentRecord& record, dtCrowdAgent& agent, float dt);
     void Turn(AgentRecord& record, const dtCrowdAgent& agent, float dt);
+    [[nodiscard]] const ObstacleRecord* FindObstacle(const NavMeshObstacle& obstacle) const;
+    // Flags the polygons of one obstacle area closed while any live obstacle of that area is.
+    void ApplyArea(uint8_t area);
 
     std::unique_ptr<dtNavMesh, NavMeshDeleter> _mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
@@ -95,6 +114,8 @@ private:
     uint64_t _bake = 0;
     size_t _polygonCount = 0;
 
+    std::vector<ObstacleRecord> _obstacles;                      // in bake order
+    std::array<std::vector<dtPolyRef>, 64> _areaPolygons;        // polygons of each obstacle area
     std::vector<std::unique_ptr<AgentRecord>> _agents;  // in the order they were enabled
     std::vector<dtPolyRef> _polys;                      // scratch for path queries
     std::vector<float> _straight;

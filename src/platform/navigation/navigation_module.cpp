@@ -1,9 +1,13 @@
 #include "platform/navigation/navigation_module.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_modifier.h"
+#include "platform/navigation/nav_mesh_obstacle.h"
 #include "platform/navigation/nav_world.h"
 #include "platform/physics/collider.h"
 
@@ -61,6 +65,16 @@ void NavigationModule::EnsureBaked() {
     if (!_baked) Bake();
 }
 
+void NavigationModule::SetObstacleClosed(const NavMeshObstacle& obstacle, bool closed) {
+    // A bake still to come reads every obstacle as it is then.
+    if (!_baked) return;
+    if (!_world->SetObstacleClosed(obstacle, closed) && closed) _baked = false;
+}
+
+bool NavigationModule::IsObstacleClosed(const NavMeshObstacle& obstacle) const {
+    return _world->IsObstacleClosed(obstacle);
+}
+
 bool NavigationModule::Bake() {
     _baked = true;
     const NavigationSettings& settings = NavMesh::Settings();
@@ -69,7 +83,23 @@ bool NavigationModule::Bake() {
     Detail::BakeGeometry geometry;
     std::vector<Vector3> vertices;
     std::vector<uint32_t> indices;
+    std::vector<NavMeshObstacle*> obstacles;
     Engine::Current().ForEachScene([&](const Scene& scene) {
+        for (GameObject* root : scene.GetRootGameObjects())
+            // Switched off ones too: they get their own ground now and close it when switched on.
+            for (NavMeshObstacle* obstacle : root->GetComponentsInChildren<NavMeshObstacle>(true)) {
+                const std::array<Vector3, 8> corners = obstacle->WorldCorners();
+                Detail::ObstacleFootprint footprint;
+                footprint.Points.assign(corners.begin(), corners.end());
+                footprint.MinY = corners[0].y;
+                footprint.MaxY = corners[0].y;
+                for (const Vector3& corner : corners) {
+                    footprint.MinY = std::min(footprint.MinY, corner.y);
+                    footprint.MaxY = std::max(footprint.MaxY, corner.y);
+                }
+                geometry.Obstacles.push_back(std::move(footprint));
+                obstacles.push_back(obstacle);
+            }
         for (GameObject* root : scene.GetRootGameObjects())
             for (const Physics::Collider* collider : root->GetComponentsInChildren<Physics::Collider>()) {
                 if (!collider->IsActiveAndEnabled() || collider->IsTrigger()) continue;
@@ -91,7 +121,7 @@ bool NavigationModule::Bake() {
                 geometry.Add(vertices, indices, walkable, settings.agentMaxSlope);
             }
     });
-    return _world->Bake(geometry, settings);
+    return _world->Bake(geometry, settings, obstacles);
 }
 
 }  // namespace Platform::Navigation

@@ -8,6 +8,8 @@
 
 namespace Platform::Navigation {
 
+class NavMeshObstacle;
+
 namespace Detail {
 class NavWorld;
 }
@@ -34,6 +36,11 @@ public:
     bool Bake();
     // Bakes unless a mesh was baked already (queries made before any scene finished loading).
     void EnsureBaked();
+
+    // An obstacle was switched on or off: its ground closes or opens now. One the current bake
+    // does not know, switched on, has the mesh baked again on the next update.
+    void SetObstacleClosed(const NavMeshObstacle& obstacle, bool closed);
+    [[nodiscard]] bool IsObstacleClosed(const NavMeshObstacle& obstacle) const;
 
     [[nodiscard]] Detail::NavWorld& World() { return *_world; }
 

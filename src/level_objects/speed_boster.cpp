@@ -1,0 +1,25 @@
+#include "level_objects/speed_boster.h"
+
+#include "paths/path_follower.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+
+namespace Ironvale {
+
+void SpeedBoster::Reflect(Platform::Reflector& r) {
+    Super::Reflect(r);
+    r.Field("SpeedMultiplier", &SpeedBoster::SpeedMultiplier);
+    r.Field("BoostDuration", &SpeedBoster::BoostDuration);
+}
+
+void SpeedBoster::OnTriggerEnter(Platform::Physics::Collider& other) {
+    // The follower multiplies now and divides its own factor back later (it refuses bad factors).
+    if (PathFollower* follower = other.GetGameObject().GetComponent<PathFollower>())
+        follower->BoostSpeed(SpeedMultiplier, BoostDuration);
+    // For the look only: the state never gates a boost.
+    SwitchTo(true, false);
+}
+
+}  // namespace Ironvale
+
+IRONVALE_REGISTER_COMPONENT(Ironvale::SpeedBoster)
