@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fighting units' content under assets/: the unit bodies (a look from
 generate_unit_looks.py plus what moves, fights and gets hit), the arrow and the fireball, the hit,
-cast and damage effects, the booster, defeat and victory effects, the pool table, the path
+cast, damage and trap-hit effects, the booster, defeat and victory effects, the pool table, the path
 materials with their stripe texture, the six unit presets, the boot scene, and the shared effect
 fields of StaticGlobalSettings. Pool identifiers come from the template paths, so running it again
 gives the same files. check-content validates the result."""
@@ -200,6 +200,18 @@ pooled("effects/damage", 16, node("Damage", (0, 0, 0), [], [
                                             startColor="#F87171", endColor=[0.72, 0.11, 0.11, 0], gravityModifier=1,
                                             maxParticles=20, bursts=[{"time": 0, "count": 12}], shape="Cone",
                                             shapeRadius=0.1, shapeAngle=40)])]))
+
+# A trap's blades biting: steel sparks thrown up from knee height and a red splash. Placed upright
+# (no rotation) under the unit it hit, at the template's own height.
+pooled("effects/trap_hit", 8, node("TrapHit", (0, 0.4, 0), [], [
+    node("Sparks", rot=UP, comps=[particles(GLOW, duration=0.35, startLifetime=0.3, startSpeed=4, startSize=0.08,
+                                            startColor="#F3F4F6", endColor=[1, 0.85, 0.4, 0], gravityModifier=1.2,
+                                            maxParticles=24, bursts=[{"time": 0, "count": 16}], shape="Cone",
+                                            shapeRadius=0.3, shapeAngle=35)]),
+    node("Splash", rot=UP, comps=[particles(SOFT, duration=0.45, startLifetime=0.4, startSpeed=2, startSize=0.11,
+                                            startColor="#F87171", endColor=[0.72, 0.11, 0.11, 0], gravityModifier=1,
+                                            maxParticles=16, bursts=[{"time": 0, "count": 10}], shape="Cone",
+                                            shapeRadius=0.2, shapeAngle=30)])]))
 
 # ---------------------------------------------------------------- projectiles
 # The arrow points along +Z; its code turns it to look where it flies and moves it, and gives it

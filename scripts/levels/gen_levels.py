@@ -25,6 +25,29 @@ def enemy_spawn(name, preset_name, x, z, ry=180, **over):
     return obj_template("level/enemy_spawn", name, position=[x, 0, z], rotation=[0, ry, 0],
                         components=[{"type": "UnitSpawnPoint", **spawn_fields(preset_name, **over)}])
 
+# Two-state level objects (templates from level_objects.py). Buttons name what they flip by the
+# objects' names under GameField/LevelObjects.
+def level_object(template, name, x, z, ry=0, **fields):
+    o = obj_template("level/" + template, name, position=[x, 0, z], rotation=[0, ry, 0] if ry else None)
+    if fields: o["components"] = [fields]
+    return o
+
+def gate(name, x, z, ry=0):
+    return level_object("gate", name, x, z, ry)
+
+def trap(name, x, z, ry=0, **fields):
+    return level_object("trap", name, x, z, ry, **({"type": "Trap", **fields} if fields else {}))
+
+def pressure_button(name, x, z, binds):
+    return level_object("pressure_button", name, x, z, type="SceneButton",
+                        _bindedSwitchables=[{"ref": "GameField/LevelObjects/" + b} for b in binds])
+
+def pickup(kind, name, x, z):
+    return level_object("pickup_" + kind, name, x, z)
+
+def speed_pad(name, x, z, ry=0, **fields):
+    return level_object("speed_pad", name, x, z, ry, **({"type": "SpeedBoster", **fields} if fields else {}))
+
 def rect(anchor_min, anchor_max, pivot=None, pos=None, size=None):
     r = {"type": "RectTransform", "anchorMin": anchor_min, "anchorMax": anchor_max}
     if pivot is not None: r["pivot"] = pivot
@@ -52,20 +75,20 @@ def smooth_points(anchors, tension=0.3):
         out.append([round(b[0], 3), 0, round(b[2], 3)])
     return out
 
-def overlay(tutorial=None):
+def overlay(tutorial=None, hint=False):
+    """`tutorial`: the text panel and a finger tracing the tutorial path; `hint`: the text panel alone."""
     children = [
         {"name": "HealthBars", "components": [
             rect([0, 0], [1, 1], size=[0, 0]),
             {"type": "UnitHealthBarsPanel", "KeepAliveOnLoad": False}]}]
-    if tutorial:
+    if tutorial or hint:
         children.append({
             "name": "TutorialView",
             "components": [
                 rect([0, 1], [1, 1], pivot=[0.5, 1], pos=[0, -170], size=[-120, 230]),
                 {"type": "CanvasGroup", "blocksRaycasts": False},
                 {"type": "UIView", "visibleAtStart": False, "showOnEvents": ["ShowCustomTutorial"],
-                 "hideOnEvents": ["RoundStageRunning", "LevelVictory", "LevelDefeat"]},
-                {"type": "Tutorial", "KeepAliveOnLoad": False, "_tutorialText": {"ref": "Overlay/TutorialView/Text"}}],
+                 "hideOnEvents": ["RoundStageRunning", "LevelVictory", "LevelDefeat"]}],
             "children": [
                 {"name": "Panel", "components": [
                     rect([0, 0], [1, 1], size=[0, 0]),
@@ -74,6 +97,7 @@ def overlay(tutorial=None):
                     rect([0, 0], [1, 1], size=[-60, -30]),
                     {"type": "Text", "text": "", "fontSize": 54, "alignment": "MiddleCenter", "color": "#FFFFFF",
                      "wrap": True, "raycastTarget": False}]}]})
+    if tutorial:
         children.append({
             "name": "TutorialPointer",
             "components": [
@@ -84,12 +108,16 @@ def overlay(tutorial=None):
                 {"type": "PathTutorial", "_path": {"ref": "TutorialPath"},
                  "_pointerToAnimate": {"ref": "Overlay/TutorialPointer"}, "_speed": tutorial["speed"],
                  "_pointerShiftPx": [0, 0]}]})
-    return {"name": "Overlay", "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 10},
-                                               {"type": "CanvasScaler"}],
-            "children": children}
+    components = [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 10}, {"type": "CanvasScaler"}]
+    # On the always-active overlay: the hidden view switches its own object off, and the round
+    # controller looks for the panel among active objects when it wakes.
+    if tutorial or hint:
+        components.append({"type": "Tutorial", "KeepAliveOnLoad": False,
+                           "_tutorialText": {"ref": "Overlay/TutorialView/Text"}})
+    return {"name": "Overlay", "components": components, "children": children}
 
 def level_scene(level):
-    objects = [overlay(level.get("tutorial")),
+    objects = [overlay(level.get("tutorial"), hint=bool(level.get("tutorialString"))),
                {"name": "StickInput"},
                {"name": "LevelCore", "components": [
                    {"type": "LevelCore", "_logCoreEvents": True, "levelFinishDelay": 0.3,
@@ -106,7 +134,8 @@ def level_scene(level):
                {"name": "GameField", "tag": "LevelGameField", "children": [
                    {"name": "Obstacles", "children": level["obstacles"]},
                    {"name": "PlayerSpawns", "children": level["players"]},
-                   {"name": "EnemySpawns", "children": level["enemies"]}]}]
+                   {"name": "EnemySpawns", "children": level["enemies"]}] +
+                  ([{"name": "LevelObjects", "children": level["objects"]}] if level.get("objects") else [])}]
     if level.get("tutorial"):
         objects.append({"name": "TutorialPath", "position": [0, 0.05, 0], "components": [
             {"type": "BezierPathComponent",

@@ -103,3 +103,7 @@ write(T + "camera_rig.json", {"root": {
          "components": [{"type": "Light", "shadows": "Soft", "shadowStrength": 0.55}]},
         {"name": "Ambient", "components": [{"type": "AmbientLight", "color": [0.45, 0.48, 0.55, 1]}]}]}})
 print("templates written")
+
+# Gates, traps, pressure buttons, pickups and speed pads, with their controllers and settings.
+exec(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_objects.py")).read())
+print("level objects written")

@@ -108,5 +108,80 @@ LEVEL3 = {
     },
 }
 
-LEVELS = [LEVEL1, LEVEL2, LEVEL3]
-LOOP = ["Level_02", "Level_03"]
+# ---- Level 4: a wall across the field with a gate in the middle and two archers behind it. The gate
+# opens only while a unit stands on the button: one warrior holds it, the other goes through.
+L4_BUTTON = (-3.8, -4.4)
+L4_TO_BUTTON = [(-3.4, -6.8), (-3.8, -5.6), L4_BUTTON]
+L4_THROUGH = [(2.0, -6.2), (1.0, -3.6), (0.2, -1.2), (0.0, 0.8), (0.0, 2.8), (0.6, 4.2)]
+# Up to the closed gate: the drawing stops in front of it, where the archers reach.
+L4_TO_GATE_A = [(-2.6, -6.0), (-1.2, -3.4), (-0.3, -1.0), (0.0, 0.8), (0.0, 2.8)]
+L4_TO_GATE_B = [(2.0, -6.2), (1.0, -3.6), (0.2, -1.2), (0.0, 0.8), (0.0, 2.8)]
+LEVEL4 = {
+    "name": "Level_04",
+    "tutorialString": "The gate opens while someone stands on the yellow button.",
+    "players": [player_spawn("PlayerSpawn_1", "player_melee", -3.0, -8),
+                player_spawn("PlayerSpawn_2", "player_melee", 2.6, -8)],
+    "enemies": [
+        enemy_spawn("EnemySpawn_1", "enemy_archer", -1.5, 4.6, maxHealth=4, bulletDamage=1,
+                    description="Gatehouse archer: shoots over the gate at whoever waits outside."),
+        enemy_spawn("EnemySpawn_2", "enemy_archer", 1.5, 4.6, maxHealth=4, bulletDamage=1,
+                    description="Gatehouse archer: shoots over the gate at whoever waits outside."),
+    ],
+    "obstacles": [
+        obstacle("WallLeft", "stone", -3.6, 2.0, 4.8, 1.4, 1.2),
+        obstacle("WallRight", "stone", 3.6, 2.0, 4.8, 1.4, 1.2),
+    ],
+    "objects": [
+        gate("Gate", 0.0, 2.0),
+        pressure_button("Button", L4_BUTTON[0], L4_BUTTON[1], binds=["Gate"]),
+    ],
+    "scripts": {
+        # The first warrior stands on the button; in the second round it does so again and holds the
+        # gate open while the second one walks through to the archers.
+        "win": [
+            drag("PlayerSpawn_1", L4_TO_BUTTON, 1.0, after=0.5),
+            drag("PlayerSpawn_2", L4_THROUGH, 1.6, on_status="Finished"),
+        ],
+        # Nobody on the button: each warrior in turn waits at the shut gate under the archers' fire.
+        "lose": [
+            drag("PlayerSpawn_1", L4_TO_GATE_A, 1.4, after=0.5),
+            drag("PlayerSpawn_2", L4_TO_GATE_B, 1.4, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 5: the short way to the keeper runs over spinning blades; the long way round picks up the
+# red blade and the green cross (and the blue orb) and rides a speed pad through the side gap. Without
+# both the blade and the cross the keeper wins, blades or no blades.
+L5_ROUND = [(-1.4, -6.4), (-2.4, -4.8), (-3.8, -3.4), (-4.8, -2.2), (-4.9, -0.4), (-4.9, 1.0), (-4.7, 2.6),
+            (-4.4, 3.6), (-3.0, 5.0), (-1.2, 6.0)]
+L5_BLADES = [(-0.3, -5.0), (0.0, -1.6), (0.0, 1.0), (0.0, 3.4), (0.0, 5.4)]
+LEVEL5 = {
+    "name": "Level_05",
+    "tutorialString": "Spinning blades cut deep. Pickups make a warrior stronger.",
+    "players": [player_spawn("PlayerSpawn_1", "player_melee", -0.5, -8)],
+    "enemies": [
+        enemy_spawn("EnemySpawn_1", "enemy_melee", 0.0, 6.6, maxHealth=20, damage=3,
+                    description="Blade keeper: tough and heavy-handed; no plain warrior outlasts him."),
+    ],
+    "obstacles": [
+        obstacle("WallMiddle", "stone", -2.5, 1.0, 2.6, 1.4, 1.2),
+        obstacle("WallRight", "stone", 3.6, 1.0, 4.8, 1.4, 1.2),
+    ],
+    "objects": [
+        trap("Blades", 0.0, 1.0),
+        pickup("damage", "PickupDamage", -2.4, -4.8),
+        pickup("health", "PickupHealth", -4.8, -2.2),
+        speed_pad("SpeedPad", -4.9, 1.0),
+        pickup("size", "PickupSize", -4.4, 3.6),
+    ],
+    "scripts": {
+        # Round the wall by every pickup: twice the health and the blows, and a longer reach.
+        "win": [drag("PlayerSpawn_1", L5_ROUND, 2.2, after=0.5)],
+        # Straight over the blades: two cuts, and what is left of the warrior meets the keeper alone.
+        "lose": [drag("PlayerSpawn_1", L5_BLADES, 1.4, after=0.5)],
+    },
+}
+
+LEVELS = [LEVEL1, LEVEL2, LEVEL3, LEVEL4, LEVEL5]
+LOOP = ["Level_02", "Level_03", "Level_04", "Level_05"]
