@@ -9,7 +9,8 @@
 //
 // Counters: game_s (game seconds simulated), speed (game seconds per wall second; the target at
 // N = 100 is at least 50), peak_MB (the process's peak resident memory during that battle, from
-// VmHWM; the target at N = 100 is at most 80), and how the battle ended.
+// VmHWM; the target at N = 100 is at most 80), how the battle ended, and how many physics bodies
+// (dead pieces, dropped weapons) are left and how many of them are still awake.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/project_setup.h"
 #include "core/command_fabric.h"
 #include "core/i_paths_manager.h"
 #include "core/level_core.h"
@@ -106,13 +108,7 @@ void LoadProjectOnce() {
     Platform::AssetStore::SetRoot(assets);
     Platform::SceneManager::ReloadBuildList();
     const Platform::ProjectSettings& settings = Platform::ProjectSettings::Load(assets);
-    Platform::Physics::Physics::ResetSettings();
-    Platform::Physics::Physics::SetQueriesHitTriggers(settings.queriesHitTriggers);
-    for (const auto& [layer, others] : settings.ignoredCollisions)
-        for (const std::string& other : others)
-            Platform::Physics::Physics::IgnoreLayerCollision(Platform::Layers::NameToLayer(layer),
-                                                              Platform::Layers::NameToLayer(other));
-    Platform::Navigation::NavMesh::SetSettings(settings.navigation);
+    Ironvale::App::ApplyProjectSettings(settings);
     // Stored settings in a scratch data directory, so the sound switches read as on a fresh install.
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "ironvale_battle_bench";
     std::filesystem::remove_all(data);
@@ -172,9 +168,12 @@ Vector3 Slot(int index, bool playerSide) {
     return {x, 0.f, playerSide ? -z : z};
 }
 
-// IRONVALE_BATTLE_TRACE=1: once a game second, how many units of each side are in each state
-// (starting, path, aggro, attacking, dead, dance), to see that the battle is the one intended.
+// IRONVALE_BATTLE_TRACE=1: once a game second, the physics bodies (all, awake) and how many units
+// of each side are in each state (starting, path, aggro, attacking, dead, dance), to see that the
+// battle is the one intended.
 void TraceStates(const Ironvale::UnitFabric& units, double seconds) {
+    if (const auto* physics = Platform::Physics::PhysicsModule::TryCurrent())
+        std::fprintf(stderr, "bodies %zu awake %zu  ", physics->BodyCount(), physics->AwakeBodyCount());
     std::array<std::array<int, 8>, 2> counts{};
     for (const auto& unit : units.AllUnits())
         if (const auto* body = dynamic_cast<const Ironvale::UnitBase*>(unit.get()))
@@ -196,6 +195,7 @@ struct Outcome {
     int Units = 0;
     size_t Colliders = 0;  // in the physics world when the battle ended
     size_t Bodies = 0;
+    size_t AwakeBodies = 0;  // of those, still simulated (not asleep)
     bool Finished = false;
     std::string Error;
 };
@@ -287,6 +287,7 @@ Outcome Fight(Platform::Engine& engine, int n) {
     if (const auto* physics = Platform::Physics::PhysicsModule::TryCurrent()) {
         outcome.Colliders = physics->ColliderCount();
         outcome.Bodies = physics->BodyCount();
+        outcome.AwakeBodies = physics->AwakeBodyCount();
     }
     for (const auto& unit : core->UnitFabric().GetAllAliveUnits())
         ++(unit->IsPlayerSide() ? outcome.PlayersAlive : outcome.EnemiesAlive);
@@ -333,6 +334,7 @@ void Battle(benchmark::State& state) {
     state.counters["enemies_left"] = outcome.EnemiesAlive;
     state.counters["colliders"] = static_cast<double>(outcome.Colliders);
     state.counters["bodies"] = static_cast<double>(outcome.Bodies);
+    state.counters["bodies_awake"] = static_cast<double>(outcome.AwakeBodies);
     state.counters["round_ended"] = outcome.Finished ? 1 : 0;
     state.counters["log_errors"] = log.Errors;
     state.counters["log_warnings"] = log.Warnings;

@@ -1,6 +1,7 @@
 #include "units/dead_body.h"
 
 #include "platform/core/game_object.h"
+#include "platform/physics/collision_group.h"
 
 namespace Ironvale {
 
@@ -11,6 +12,11 @@ void DeadBody::Reflect(Platform::Reflector& r) {
 }
 
 void DeadBody::Awake() {
+    // The project lets dead pieces pass through each other, so that a battlefield of bodies never
+    // becomes one heap the physics keeps awake; the pieces of this body (and the weapon it drops)
+    // still bounce off one another, which is what throws the body apart.
+    if (GetGameObject().GetComponent<Platform::Physics::CollisionGroup>() == nullptr)
+        GetGameObject().AddComponent<Platform::Physics::CollisionGroup>();
     if (Platform::GameObject* pieces = _deadBody.Get()) pieces->SetActive(false);
 }
 

@@ -1,6 +1,7 @@
 #include "units/enemies_in_range_listener.h"
 
 #include <span>
+#include <unordered_map>
 
 #include "core/level_core.h"
 #include "core/unit_settings.h"
@@ -14,6 +15,53 @@
 #include "units/unit_fabric.h"
 
 namespace Ironvale {
+
+namespace {
+
+// Which registered unit has a body: every listener asks it for every enemy it finds, ten times a
+// second, so the registry's list is indexed once per change of the list instead of walked each
+// time. The registry's creation count, size and storage tell when the list changed; a hit is
+// checked against the unit itself, and anything unsure falls back to walking the list in order.
+class BodyIndex {
+public:
+    const IUnit* Find(const UnitFabric& units, const Platform::GameObject* body) {
+        const auto& all = units.AllUnits();
+        if (&units != _units || units.UidCounter() != _uidCounter || all.size() != _size || all.data() != _data)
+            Rebuild(units);
+        if (auto it = _byBody.find(body); it != _byBody.end() && it->second < all.size()) {
+            const IUnit* unit = all[it->second].get();
+            if (unit->Gameobj() == body) return unit;
+        }
+        for (const auto& unit : all)
+            if (unit->Gameobj() == body) return unit.get();
+        return nullptr;
+    }
+
+private:
+    void Rebuild(const UnitFabric& units) {
+        const auto& all = units.AllUnits();
+        _units = &units;
+        _uidCounter = units.UidCounter();
+        _size = all.size();
+        _data = all.data();
+        _byBody.clear();
+        // The first unit of a body wins, as a walk in order would find it.
+        for (size_t i = 0; i < all.size(); ++i) _byBody.emplace(all[i]->Gameobj(), i);
+    }
+
+    const UnitFabric* _units = nullptr;
+    int32_t _uidCounter = -1;
+    size_t _size = 0;
+    const std::shared_ptr<IUnit>* _data = nullptr;
+    std::unordered_map<const Platform::GameObject*, size_t> _byBody;
+};
+
+BodyIndex& Bodies() {
+    static BodyIndex index;
+    return index;
+}
+
+}  // namespace
 
 EnemiesInRangeListener::EnemiesInRangeListener(const EnemiesInRangeListener& other)
     : Component(other), _layerMask(other._layerMask) {}
@@ -58,12 +106,8 @@ void EnemiesInRangeListener::CheckForEnemies() {
         if (!object.CompareTag(_enemyTag)) continue;
         const PathFollower* follower = PathFollower::FindAbove(&object);
         if (follower == nullptr) continue;
-        const Platform::GameObject* owner = &follower->GetGameObject();
-        for (const auto& unit : units.AllUnits()) {
-            if (unit->Gameobj() != owner) continue;
-            if (unit->Health() > 0) _enemyIds.push_back(unit->Id());
-            break;
-        }
+        const IUnit* unit = Bodies().Find(units, &follower->GetGameObject());
+        if (unit != nullptr && unit->Health() > 0) _enemyIds.push_back(unit->Id());
     }
     // Also when empty: that is how the states learn their target is gone.
     _unit->PostFsmEvent(FsmEventArgs(FsmEventType::EnemiesInRange, std::span<const int32_t>(_enemyIds)));

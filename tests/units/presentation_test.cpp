@@ -12,7 +12,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/layers.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -327,6 +329,39 @@ TEST_F(Presentation, TheShippedDeadBodyWaitsHiddenThenFliesApart) {
     for (auto* part : parts) EXPECT_LT(glm::length(part->Velocity()), 0.5f) << part->Name();
     engine->RunFrames(6);
     for (auto* part : parts) EXPECT_GT(glm::length(part->Velocity()), 0.5f) << part->Name();
+}
+
+// With the project's layer table, where dead pieces pass through each other: the pieces of one
+// body still push each other (its legs start inside its trunk), while a second body laid over the
+// first moves exactly as if it were alone.
+TEST_F(Presentation, TheShippedDeadBodysPiecesMeetEachOtherButNotAnotherBodys) {
+    Platform::AssetStore::Clear();
+    Platform::AssetStore::SetRoot(IRONVALE_SHIPPED_ASSETS);
+    const Platform::ProjectSettings& project = Platform::ProjectSettings::Load(IRONVALE_SHIPPED_ASSETS);
+    using Platform::Physics::Physics;
+    for (const auto& [layer, others] : project.ignoredCollisions)
+        for (const std::string& other : others)
+            Physics::IgnoreLayerCollision(Platform::Layers::NameToLayer(layer), Platform::Layers::NameToLayer(other));
+    Physics::SetGravity(Vector3(0.f));  // and no blast: only the pieces move each other
+    const GameObject* prototype = Platform::AssetStore::LoadTemplate("units/dead_body");
+    ASSERT_NE(prototype, nullptr);
+    auto legOf = [&]() {
+        auto& body = Platform::Object::Instantiate(*prototype->GetComponent<Ironvale::DeadBody>(), {0.f, 0.f, 0.f},
+                                                   Platform::Math::Identity());
+        auto* explode = body.GetComponent<Ironvale::PhysicsExplode>();
+        explode->explodeMinForce = explode->explodeMaxForce = 0.f;
+        body.StartBodyAnimation(nullptr);
+        return &body.GetTransform().Find("Pieces/LegLPiece")->GetTransform();
+    };
+    const Platform::Transform* first = legOf();
+    const Platform::Transform* second = legOf();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const Vector3 start = first->Position();
+    engine->RunFrames(30);
+    EXPECT_GT(glm::length(first->Position() - start), 0.01f) << "pushed out of its own trunk";
+    EXPECT_LT(glm::length(first->Position() - second->Position()), 0.02f) << "the other body's leg is not in its way";
+    Physics::ResetSettings();
 }
 
 }  // namespace

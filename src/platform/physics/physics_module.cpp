@@ -43,4 +43,6 @@ size_t PhysicsModule::ColliderCount() const { return _world->ProxyCount(); }
 
 size_t PhysicsModule::BodyCount() const { return _world->BodyCount(); }
 
+size_t PhysicsModule::AwakeBodyCount() const { return _world->AwakeBodyCount(); }
+
 }  // namespace Platform::Physics

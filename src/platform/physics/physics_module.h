@@ -33,6 +33,8 @@ public:
     // Colliders and bodies in the world now.
     [[nodiscard]] size_t ColliderCount() const;
     [[nodiscard]] size_t BodyCount() const;
+    // Dynamic bodies the world still simulates: not asleep, not kinematic.
+    [[nodiscard]] size_t AwakeBodyCount() const;
 
     [[nodiscard]] Detail::World& World() { return *_world; }
 

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/physics/collision_group.h"
 #include "platform/physics/geometry.h"
 
 namespace Platform::Physics::Detail {
@@ -22,6 +23,7 @@ enum FilterGroup : int { kFreeGroup = 1, kRidingGroup = 2, kBodyGroup = 4, kTrig
 enum ObjectTag : int { kProxyTag = 1, kBodyTag = 2 };
 
 constexpr float kMinExtent = 1e-4f;
+constexpr float kSecondsToSleep = 0.4f;
 constexpr float kBoxMargin = 0.04f;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -32,41 +34,104 @@ btTransform ToBt(const Vector3& position, const Quaternion& rotation) {
     return btTransform(ToBt(rotation), ToBt(position));
 }
 
+// A child placed at its body's origin, up to rounding: the shape can be the body's own.
+bool AtOrigin(const btTransform& local) {
+    const btQuaternion q = local.getRotation();
+    return local.getOrigin().length2() < 1e-10f && std::abs(std::abs(q.w()) - 1.f) < 1e-6f;
+}
+
+// Inertia of a solid box the size of the shape's own box, as Bullet reckons it for compounds.
+btVector3 BoxInertia(const btCollisionShape& shape, float mass) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    const btScalar x2 = size.x() * size.x(), y2 = size.y() * size.y(), z2 = size.z() * size.z();
+    return btVector3(y2 + z2, x2 + z2, x2 + y2) * (mass / btScalar(12.));
+}
+
 float MaxComponent(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 float MinComponent(const Vector3& v) { return std::min(v.x, std::min(v.y, v.z)); }
 
-int32_t LayerOf(const btBroadphaseProxy* handle) {
-    const auto* object = static_cast<const btCollisionObject*>(handle->m_clientObject);
-    if (object->getUserIndex() == kProxyTag)
-        return static_cast<const Proxy*>(object->getUserPointer())->Owner->GetGameObject().Layer();
-    return static_cast<const Body*>(object->getUserPointer())->Owner->GetGameObject().Layer();
+// Whether two colliders meet: their layers do, or they share a CollisionGroup.
+bool Meets(int32_t layerA, uint64_t groupA, int32_t layerB, uint64_t groupB) {
+    if (!Physics::GetIgnoreLayerCollision(layerA, layerB)) return true;
+    return groupA != 0 && groupA == groupB;
 }
 
-// The dynamics pass: groups say which kinds of object meet, the layer table which layers do.
+struct Side {
+    int32_t Layer = 0;
+    uint64_t Group = 0;
+};
+
+Side SideOf(const btBroadphaseProxy* handle) {
+    const auto* object = static_cast<const btCollisionObject*>(handle->m_clientObject);
+    if (object->getUserIndex() == kProxyTag) {
+        const auto* proxy = static_cast<const Proxy*>(object->getUserPointer());
+        return {proxy->Host->Layer(), proxy->Group};
+    }
+    const auto* body = static_cast<const Body*>(object->getUserPointer());
+    return {body->Host->Layer(), body->Group};
+}
+
+// The dynamics pass: filter groups say which kinds of object meet, the layer table (and the
+// collision groups) which colliders do.
 class LayerFilter final : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
         if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
-        return !Physics::GetIgnoreLayerCollision(LayerOf(a), LayerOf(b));
+        const Side sa = SideOf(a);
+        const Side sb = SideOf(b);
+        return Meets(sa.Layer, sa.Group, sb.Layer, sb.Group);
     }
 };
 
-Proxy* ProxyOf(const btBroadphaseProxy* handle) {
+// The instance id of the nearest object at or above `object` with an enabled CollisionGroup.
+uint64_t GroupOf(const GameObject& object) {
+    for (const Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent())
+        if (const auto* group = at->GetGameObject().GetComponent<CollisionGroup>())
+            if (group->IsActiveAndEnabled()) return at->GetGameObject().InstanceId();
+    return 0;
+}
+
+// What a query wants of a candidate, checked while the tree is walked so that the exact tests
+// never see the rest (a "Units" query passes over the dead bodies' pieces here).
+struct Wants {
+    uint32_t Mask = ~0u;
+    bool Triggers = true;
+    [[nodiscard]] bool Accepts(const Proxy& proxy) const {
+        if (!proxy.InWorld) return false;
+        if (proxy.Part == Role::Trigger && !Triggers) return false;
+        return ((Mask >> proxy.Host->Layer()) & 1u) != 0;
+    }
+};
+
+// A tree entry's colliders: a proxy's own, or those a simulated body is made of.
+void Collect(const btBroadphaseProxy* handle, const Wants& filter, std::vector<Proxy*>& out) {
     auto* object = static_cast<btCollisionObject*>(handle->m_clientObject);
-    return object->getUserIndex() == kProxyTag ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
+    if (object->getUserIndex() == kProxyTag) {
+        Proxy* proxy = static_cast<Proxy*>(object->getUserPointer());
+        if (filter.Accepts(*proxy)) out.push_back(proxy);
+        return;
+    }
+    // A body's colliders are all on its own object, never triggers: one look at its layer does.
+    const Body& body = *static_cast<const Body*>(object->getUserPointer());
+    if (body.Shapes.empty() || ((filter.Mask >> body.Host->Layer()) & 1u) == 0) return;
+    out.insert(out.end(), body.Shapes.begin(), body.Shapes.end());
 }
 
 struct BoxGather final : btBroadphaseAabbCallback {
     std::vector<Proxy*>* Out = nullptr;
+    Wants Filter;
     bool process(const btBroadphaseProxy* handle) override {
-        if (Proxy* proxy = ProxyOf(handle)) Out->push_back(proxy);
+        Collect(handle, Filter, *Out);
         return true;
     }
 };
 
 struct RayGather final : btBroadphaseRayCallback {
     std::vector<Proxy*>* Out = nullptr;
+    Wants Filter;
     RayGather(const Vector3& from, const Vector3& to, const Vector3& direction) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = direction[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
@@ -75,7 +140,7 @@ struct RayGather final : btBroadphaseRayCallback {
         m_lambda_max = glm::dot(direction, to - from);
     }
     bool process(const btBroadphaseProxy* handle) override {
-        if (Proxy* proxy = ProxyOf(handle)) Out->push_back(proxy);
+        Collect(handle, Filter, *Out);
         return true;
     }
 };
@@ -366,6 +431,10 @@ World::World()
     _dynamics->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Proxies are placed by Sync; only moving bodies need their boxes refreshed by the step.
     _dynamics->setForceUpdateAllAabbs(false);
+    // A body (and everything it touches) goes to sleep after this long under the thresholds set
+    // in RebuildBody. Bullet's own two seconds keep a field of settled debris simulated for
+    // nothing; less than half a second at rest is already rest.
+    gDeactivationTime = kSecondsToSleep;
     _gravity = Physics::Gravity();
     _dynamics->setGravity(ToBt(_gravity));
 }
@@ -374,7 +443,7 @@ World::~World() {
     for (auto& body : _bodies)
         if (body->Simulated) _dynamics->removeRigidBody(body->Simulated.get());
     for (auto& proxy : _proxies) {
-        if (proxy->InWorld) _dynamics->removeCollisionObject(proxy->Object.get());
+        if (proxy->Listed) _dynamics->removeCollisionObject(proxy->Object.get());
         proxy->Owner->_proxy = nullptr;
     }
     for (auto& body : _bodies) body->Owner->_body = nullptr;
@@ -389,7 +458,9 @@ void World::Add(Collider& collider) {
     Proxy& proxy = *owned;
     proxy.Owner = &collider;
     proxy.Follows = &collider.GetTransform();
+    proxy.Host = &collider.GetGameObject();
     proxy.Id = collider.InstanceId();
+    proxy.Joined = ++_joined;
     collider._proxy = &proxy;
     _byId[proxy.Id] = &proxy;
     proxy.Watch = _watched.size();
@@ -418,7 +489,7 @@ void World::Remove(Collider& collider) {
     proxy = collider._proxy;
     if (proxy == nullptr) return;  // a handler took it out already
     if (proxy->Rider != nullptr) DropBody(*proxy->Rider);
-    if (proxy->InWorld) _dynamics->removeCollisionObject(proxy->Object.get());
+    if (proxy->Listed) _dynamics->removeCollisionObject(proxy->Object.get());
     _byId.erase(proxy->Id);
     Unwatch(*proxy);
     collider._proxy = nullptr;
@@ -430,7 +501,7 @@ void World::Forget(Collider& collider) {
     if (proxy == nullptr) return;
     std::erase_if(_pairs, [&](const Pair& p) { return p.A == proxy->Id || p.B == proxy->Id; });
     if (proxy->Rider != nullptr) DropBody(*proxy->Rider);
-    if (proxy->InWorld) _dynamics->removeCollisionObject(proxy->Object.get());
+    if (proxy->Listed) _dynamics->removeCollisionObject(proxy->Object.get());
     _byId.erase(proxy->Id);
     Unwatch(*proxy);
     collider._proxy = nullptr;
@@ -455,7 +526,11 @@ void World::Add(Rigidbody& body) {
     if (body._body != nullptr) return;
     auto owned = std::make_unique<Body>();
     owned->Owner = &body;
+    owned->Follows = &body.GetTransform();
+    owned->Host = &body.GetGameObject();
     owned->Id = body.InstanceId();
+    owned->Watch = _watchedBodies.size();
+    _watchedBodies.push_back({owned->Follows, owned.get(), Matrix4x4(0.f)});
     body._body = owned.get();
     _bodies.push_back(std::move(owned));
     MarkChanged(body);
@@ -472,17 +547,36 @@ void World::Remove(Rigidbody& body) {
             _dirty = true;
         }
     body._body = nullptr;
+    const size_t index = record->Watch;
+    _watchedBodies[index] = _watchedBodies.back();
+    _watchedBodies[index].Owner->Watch = index;
+    _watchedBodies.pop_back();
     std::erase_if(_bodies, [&](const std::unique_ptr<Body>& b) { return b.get() == record; });
 }
 
 void World::MarkChanged(Rigidbody& body) {
     if (body._body == nullptr) return;
     body._body->Dirty = true;
+    _bodiesDirty = true;
     // Which colliders ride it may change (kinematic on or off).
     for (auto& proxy : _proxies)
         if (&proxy->Owner->GetGameObject() == &body.GetGameObject()) {
             proxy->Dirty = true;
             _dirty = true;
+        }
+}
+
+void World::MarkGroupChanged(const GameObject& root) {
+    const Transform& top = root.GetTransform();
+    for (auto& proxy : _proxies)
+        if (proxy->Host->GetTransform().IsChildOf(top)) {
+            proxy->Dirty = true;
+            _dirty = true;
+        }
+    for (auto& body : _bodies)
+        if (body->Follows->IsChildOf(top)) {
+            body->Dirty = true;
+            _bodiesDirty = true;
         }
 }
 
@@ -509,15 +603,15 @@ void World::Rebuild(Proxy& proxy) {
     Body* rider = collider.isTrigger ? nullptr : BodyFor(collider);
     if (proxy.Rider != nullptr) DropBody(*proxy.Rider);
     if (rider != nullptr) DropBody(*rider);
-    if (proxy.InWorld) {
-        _dynamics->removeCollisionObject(proxy.Object.get());
-        proxy.InWorld = false;
-    }
+    if (proxy.Listed) _dynamics->removeCollisionObject(proxy.Object.get());
+    proxy.Listed = false;
+    proxy.InWorld = false;
     proxy.Object.reset();
     proxy.Shape.reset();
     proxy.Triangles.reset();
 
     proxy.Kind = desc.Kind;
+    proxy.Group = GroupOf(collider.GetGameObject());
     proxy.Rider = rider;
     proxy.Part = collider.isTrigger ? Role::Trigger : (rider != nullptr ? Role::Riding : Role::Free);
     proxy.Where = Detail::Place(transform, desc);
@@ -570,17 +664,19 @@ void World::Rebuild(Proxy& proxy) {
     object.setCollisionFlags(flags);
     object.setWorldTransform(ToBt(w.Position, w.Rotation));
     object.forceActivationState(ISLAND_SLEEPING);
+    proxy.InWorld = true;
+    if (proxy.Part == Role::Riding && proxy.Kind != ShapeKind::Mesh) return;  // part of its body's shape
     const int group = proxy.Part == Role::Free ? kFreeGroup : proxy.Part == Role::Riding ? kRidingGroup : kTriggerGroup;
     const int mask = proxy.Part == Role::Free ? kBodyGroup : 0;
     _dynamics->addCollisionObject(&object, group, mask);
-    proxy.InWorld = true;
+    proxy.Listed = true;
 }
 
 void World::Place(Proxy& proxy, const Placement& where) {
     proxy.Where = where;
     if (!proxy.InWorld) return;
     proxy.Object->setWorldTransform(ToBt(where.Position, where.Rotation));
-    _dynamics->updateSingleAabb(proxy.Object.get());
+    if (proxy.Listed) _dynamics->updateSingleAabb(proxy.Object.get());
 }
 
 void World::Sync() {
@@ -594,42 +690,49 @@ void World::Sync() {
         const uint64_t version = desc.Triangles != nullptr ? desc.Triangles->Version : 0;
         if (desc.Triangles != proxy->MeshSource || version != proxy->MeshVersion) Rebuild(*proxy);
     }
-    // Every query starts here, so this pass is kept to a pointer and a matrix per collider, and
-    // skipped altogether while no transform anywhere has moved.
+    // Every query starts here, so the passes below are kept to a pointer and a matrix per
+    // collider and body, and skipped altogether while no transform anywhere has moved: every
+    // watched Transform is read by the pass, so the next change to any of them moves the count.
     const uint64_t changes = Transform::ChangeCount();
-    const size_t count = changes == _syncedChanges && !_watchedAdded ? 0 : _watched.size();
+    const bool moved = changes != _syncedChanges || _watchedAdded;
     _syncedChanges = changes;
     _watchedAdded = false;
-    for (size_t i = 0; i < count; ++i) {
-        Watched& watched = _watched[i];
-        const Matrix4x4& matrix = watched.Follows->LocalToWorldMatrix();
-        if (std::memcmp(&matrix, &watched.Synced, sizeof(Matrix4x4)) == 0) continue;
-        watched.Synced = matrix;
-        Proxy& proxy = *watched.Owner;
-        const Placement where = Detail::Place(*proxy.Follows, proxy.Owner->Describe());
-        if (where.SameSize(proxy.Where)) Place(proxy, where);
-        else Rebuild(proxy);
+    if (moved) {
+        for (Watched& watched : _watched) {
+            const Matrix4x4& matrix = watched.Follows->LocalToWorldMatrix();
+            if (std::memcmp(&matrix, &watched.Synced, sizeof(Matrix4x4)) == 0) continue;
+            watched.Synced = matrix;
+            if (watched.Carrier != nullptr) Follow(_watchedBodies[watched.Carrier->Watch], matrix);
+            Proxy& proxy = *watched.Owner;
+            const Placement where = Detail::Place(*proxy.Follows, proxy.Owner->Describe());
+            if (where.SameSize(proxy.Where)) Place(proxy, where);
+            else Rebuild(proxy);
+        }
     }
-    SyncBodies();
+    SyncBodies(moved);
 }
 
-void World::SyncBodies() {
-    for (auto& owned : _bodies) {
-        Body& body = *owned;
-        if (body.Dirty) {
-            RebuildBody(body);
-            continue;
-        }
-        if (!body.Simulated) continue;
-        const Transform& transform = body.Owner->GetTransform();
-        const Matrix4x4& matrix = transform.LocalToWorldMatrix();
-        if (matrix == body.WrittenMatrix) continue;
-        // Game code moved the object: the body jumps there and keeps its velocity.
-        body.WrittenMatrix = matrix;
-        body.Simulated->setWorldTransform(ToBt(transform.Position(), transform.Rotation()));
-        body.Simulated->activate(true);
-        _dynamics->updateSingleAabb(body.Simulated.get());
+void World::Follow(WatchedBody& watched, const Matrix4x4& matrix) {
+    if (std::memcmp(&matrix, &watched.Written, sizeof(Matrix4x4)) == 0) return;
+    watched.Written = matrix;
+    Body& body = *watched.Owner;
+    if (!body.Simulated) return;
+    // Game code moved the object: the body jumps there and keeps its velocity.
+    const Transform& transform = *body.Follows;
+    body.Simulated->setWorldTransform(ToBt(transform.Position(), transform.Rotation()));
+    body.Simulated->activate(true);
+    _dynamics->updateSingleAabb(body.Simulated.get());
+}
+
+void World::SyncBodies(bool moved) {
+    if (_bodiesDirty) {
+        _bodiesDirty = false;
+        for (auto& body : _bodies)
+            if (body->Dirty) RebuildBody(*body);
     }
+    if (!moved) return;
+    for (WatchedBody& watched : _watchedBodies)
+        if (!watched.Covered) Follow(watched, watched.Follows->LocalToWorldMatrix());
 }
 
 void World::DropBody(Body& body) {
@@ -639,9 +742,15 @@ void World::DropBody(Body& body) {
         _dynamics->removeRigidBody(body.Simulated.get());
         body.Simulated.reset();
     }
+    if (!body.Shapes.empty()) {
+        _watched[body.Shapes.front()->Watch].Carrier = nullptr;
+        _watchedBodies[body.Watch].Covered = false;
+    }
     body.Compound.reset();
     body.Placeholder.reset();
+    body.Shapes.clear();
     body.Dirty = true;
+    _bodiesDirty = true;
 }
 
 void World::RebuildBody(Body& body) {
@@ -649,24 +758,41 @@ void World::RebuildBody(Body& body) {
     body.Dirty = false;
     Rigidbody& owner = *body.Owner;
     if (owner.isKinematic) return;
+    body.Group = GroupOf(owner.GetGameObject());
 
-    const Transform& transform = owner.GetTransform();
+    const Transform& transform = *body.Follows;
     const btTransform frame = ToBt(transform.Position(), transform.Rotation());
     const btTransform toBody = frame.inverse();
-    body.Compound = std::make_unique<btCompoundShape>();
-    for (auto& proxy : _proxies)
-        if (proxy->Rider == &body && proxy->InWorld && proxy->Kind != ShapeKind::Mesh)
-            body.Compound->addChildShape(toBody * ToBt(proxy->Where.Position, proxy->Where.Rotation), proxy->Shape.get());
+    // Its shapes are the colliders riding it, on its own object, in the order they joined the world.
+    _riding.clear();
+    for (const Collider* collider : owner.GetGameObject().GetComponents<Collider>()) {
+        Proxy* proxy = collider->_proxy;
+        if (proxy != nullptr && proxy->Rider == &body && proxy->InWorld && proxy->Kind != ShapeKind::Mesh)
+            _riding.push_back(proxy);
+    }
+    std::sort(_riding.begin(), _riding.end(), [](const Proxy* a, const Proxy* b) { return a->Joined < b->Joined; });
+    const size_t parts = _riding.size();
 
     const float mass = std::max(owner.mass, 1e-7f);
-    const bool solid = body.Compound->getNumChildShapes() > 0;
-    btCollisionShape* shape = body.Compound.get();
-    if (!solid) {
+    btCollisionShape* shape = nullptr;
+    if (parts == 1 && AtOrigin(toBody * ToBt(_riding[0]->Where.Position, _riding[0]->Where.Rotation))) {
+        shape = _riding[0]->Shape.get();
+    } else if (parts > 0) {
+        body.Compound = std::make_unique<btCompoundShape>();
+        for (Proxy* proxy : _riding)
+            body.Compound->addChildShape(toBody * ToBt(proxy->Where.Position, proxy->Where.Rotation),
+                                         proxy->Shape.get());
+        shape = body.Compound.get();
+    } else {
         body.Placeholder = std::make_unique<btSphereShape>(0.05f);
         shape = body.Placeholder.get();
     }
+    const bool solid = parts > 0;
     btVector3 inertia(0.f, 0.f, 0.f);
-    shape->calculateLocalInertia(mass, inertia);
+    // Solid bodies turn like the box around their shapes, whether it is one shape or several, so a
+    // body spins the same when a collider is added at its origin.
+    if (solid) inertia = BoxInertia(*shape, mass);
+    else shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = frame;
     // Per-second drag d keeps exp(-d) of the velocity each second, as the step applies (1 - damping)^dt.
@@ -683,8 +809,14 @@ void World::RebuildBody(Body& body) {
     simulated.setGravity(owner.useGravity ? ToBt(_gravity) : btVector3(0.f, 0.f, 0.f));
     simulated.setLinearVelocity(ToBt(owner._velocity));
     simulated.setAngularVelocity(ToBt(glm::radians(owner._angularVelocity)));
+    body.Shapes = _riding;
+    // Its colliders share its Transform: the first one's entry watches the body too.
+    if (!_riding.empty()) {
+        _watched[_riding.front()->Watch].Carrier = &body;
+        _watchedBodies[body.Watch].Covered = true;
+    }
     _dynamics->addRigidBody(&simulated, kBodyGroup, solid ? (kFreeGroup | kBodyGroup) : 0);
-    body.WrittenMatrix = transform.LocalToWorldMatrix();
+    _watchedBodies[body.Watch].Written = transform.LocalToWorldMatrix();
 }
 
 void World::WriteBack() {
@@ -692,9 +824,9 @@ void World::WriteBack() {
         Body& body = *owned;
         if (!body.Simulated || !body.Simulated->isActive()) continue;
         const btTransform& placed = body.Simulated->getWorldTransform();
-        Transform& transform = body.Owner->GetTransform();
+        Transform& transform = *body.Follows;
         transform.SetPositionAndRotation(FromBt(placed.getOrigin()), glm::normalize(FromBt(placed.getRotation())));
-        body.WrittenMatrix = transform.LocalToWorldMatrix();
+        _watchedBodies[body.Watch].Written = transform.LocalToWorldMatrix();
     }
 }
 
@@ -748,9 +880,9 @@ void World::UpdateTriggers() {
         for (Proxy* other : _candidates) {
             if (other == &trigger || !other->InWorld) continue;
             if (other->Part == Role::Trigger && other->Id < trigger.Id) continue;  // that trigger's turn
-            const GameObject& otherObject = other->Owner->GetGameObject();
+            const GameObject& otherObject = *other->Host;
             if (&otherObject == &self) continue;
-            if (Physics::GetIgnoreLayerCollision(self.Layer(), otherObject.Layer())) continue;
+            if (!Meets(self.Layer(), trigger.Group, otherObject.Layer(), other->Group)) continue;
             if (!Touching(trigger, *other)) continue;
             if (trigger.Id < other->Id) _touching.push_back({trigger.Id, other->Id, trigger.Owner, other->Owner});
             else _touching.push_back({other->Id, trigger.Id, other->Owner, trigger.Owner});
@@ -810,26 +942,22 @@ void World::DispatchSide(Collider& self, uint64_t selfId, Collider& other, uint6
 
 // ---------------------------------------------------------------- queries
 
-bool World::Wanted(const Proxy& proxy, uint32_t mask, bool triggers) const {
-    if (!proxy.InWorld) return false;
-    if (proxy.Part == Role::Trigger && !triggers) return false;
-    const int32_t layer = proxy.Owner->GetGameObject().Layer();
-    return ((mask >> layer) & 1u) != 0;
-}
-
-void World::GatherRay(const Vector3& from, const Vector3& direction, float length, float inflate) {
+void World::GatherRay(const Vector3& from, const Vector3& direction, float length, float inflate, uint32_t mask,
+                      bool triggers) {
     _candidates.clear();
     const Vector3 to = from + direction * length;
     RayGather gather(from, to, direction);
     gather.Out = &_candidates;
+    gather.Filter = {mask, triggers};
     _broadphase->rayTest(ToBt(from), ToBt(to), gather, btVector3(-inflate, -inflate, -inflate),
                          btVector3(inflate, inflate, inflate));
 }
 
-void World::GatherBox(const Vector3& min, const Vector3& max) {
+void World::GatherBox(const Vector3& min, const Vector3& max, uint32_t mask, bool triggers) {
     _candidates.clear();
     BoxGather gather;
     gather.Out = &_candidates;
+    gather.Filter = {mask, triggers};
     _broadphase->aabbTest(ToBt(min), ToBt(max), gather);
 }
 
@@ -848,10 +976,9 @@ int32_t Emit(std::vector<RaycastHit>& hits, std::span<RaycastHit> results) {
 int32_t World::Raycast(const Vector3& origin, const Vector3& direction, float length, uint32_t mask, bool triggers,
                        std::span<RaycastHit> results) {
     Sync();
-    GatherRay(origin, direction, length, 0.f);
+    GatherRay(origin, direction, length, 0.f, mask, triggers);
     _hits.clear();
     for (const Proxy* proxy : _candidates) {
-        if (!Wanted(*proxy, mask, triggers)) continue;
         if (auto hit = RayProxy(*proxy, origin, direction, length))
             _hits.push_back({origin + direction * hit->Distance, hit->Normal, hit->Distance, proxy->Owner});
     }
@@ -861,10 +988,9 @@ int32_t World::Raycast(const Vector3& origin, const Vector3& direction, float le
 int32_t World::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float length, uint32_t mask,
                           bool triggers, std::span<RaycastHit> results) {
     Sync();
-    GatherRay(origin, direction, length, radius);
+    GatherRay(origin, direction, length, radius, mask, triggers);
     _hits.clear();
     for (const Proxy* proxy : _candidates) {
-        if (!Wanted(*proxy, mask, triggers)) continue;
         if (DistanceTo(*proxy, origin, radius) < radius) {
             _hits.push_back({ClosestPoint(*proxy, origin), -direction, 0.f, proxy->Owner});
             continue;
@@ -887,10 +1013,9 @@ int32_t World::SphereCast(const Vector3& origin, float radius, const Vector3& di
 int32_t World::OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
                              std::span<Collider*> results) {
     Sync();
-    GatherBox(center - Vector3(radius), center + Vector3(radius));
+    GatherBox(center - Vector3(radius), center + Vector3(radius), mask, triggers);
     _found.clear();
     for (Proxy* proxy : _candidates) {
-        if (!Wanted(*proxy, mask, triggers)) continue;
         if (DistanceTo(*proxy, center, radius) <= radius) _found.push_back(proxy);
     }
     std::sort(_found.begin(), _found.end(), [](const Proxy* a, const Proxy* b) { return a->Id < b->Id; });
@@ -958,6 +1083,13 @@ void World::ApplyImpulse(Body& body, const Vector3& impulse, const Vector3& worl
     const Vector3 centre = FromBt(body.Simulated->getCenterOfMassPosition());
     body.Simulated->applyImpulse(ToBt(impulse), ToBt(worldPoint - centre));
     body.Simulated->activate(true);
+}
+
+size_t World::AwakeBodyCount() const {
+    size_t awake = 0;
+    for (const auto& body : _bodies)
+        if (body->Simulated && body->Simulated->isActive()) ++awake;
+    return awake;
 }
 
 bool World::IsSleeping(const Body& body) {

@@ -4,8 +4,10 @@
 //
 // Every enabled collider has a proxy: its own collision object placed where its Transform puts
 // the shape. Queries and triggers work on proxies only (Bullet's tree finds candidates, the exact
-// tests are ours). A dynamic Rigidbody is one more object, a compound of the shapes of the solid
-// colliders on its object; the dynamics pass pairs bodies with each other and with free proxies.
+// tests are ours). A dynamic Rigidbody is one more object made of the shapes of the solid
+// colliders on its object (the shape itself for one collider at its origin, else a compound);
+// the dynamics pass pairs bodies with each other and with free proxies. Colliders that make up a
+// body are found in Bullet's tree through the body's entry.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -27,7 +29,7 @@ struct Body;
 
 enum class Role : uint8_t {
     Free = 0,     // solid, not part of a dynamic body: bodies collide with it
-    Riding = 1,   // solid, part of a dynamic body's compound: follows the body
+    Riding = 1,   // solid, part of a dynamic body's shape: follows the body
     Trigger = 2,  // reports overlaps, never collides
 };
 
@@ -58,11 +60,18 @@ struct MeshShape {
 struct Proxy {
     Collider* Owner = nullptr;
     const Transform* Follows = nullptr;  // the owner's, cached: Sync reads it for every proxy
+    const GameObject* Host = nullptr;    // the owner's object: gathers read its layer for every candidate
     uint64_t Id = 0;  // the collider's instance id: the order of results and trigger pairs
+    uint64_t Joined = 0;  // when it joined the world: the order of a body's shapes
+    uint64_t Group = 0;   // the CollisionGroup object above it (instance id), 0 for none
     ShapeKind Kind = ShapeKind::Sphere;
     Role Part = Role::Free;
     bool Dirty = true;     // fields, role or mesh changed: rebuild on the next sync
     bool InWorld = false;  // false while the shape is empty (a mesh without triangles)
+    // In Bullet's tree under its own box. A collider that is part of a simulated body's shape is
+    // not: queries find it through the body's entry, so a debris piece is one box in the tree, and
+    // the sync after every step has no second box to refresh.
+    bool Listed = false;
     Placement Where;
     const Mesh* MeshSource = nullptr;
     uint64_t MeshVersion = 0;
@@ -75,12 +84,18 @@ struct Proxy {
 
 struct Body {
     Rigidbody* Owner = nullptr;
+    Transform* Follows = nullptr;       // the owner's, cached like a proxy's
+    const GameObject* Host = nullptr;   // the owner's object, which its colliders share
     uint64_t Id = 0;
-    bool Dirty = true;  // its shapes or settings changed: rebuild the compound on the next sync
+    bool Dirty = true;  // its shapes or settings changed: rebuild its shape on the next sync
+    size_t Watch = 0;   // its entry in the world's list of watched bodies
+    uint64_t Group = 0; // as a proxy's
+    // Several colliders, or one off the body's origin, make a compound; a single collider at the
+    // origin is simulated as its own shape, which Bullet pairs far more cheaply.
     std::unique_ptr<btCompoundShape> Compound;
     std::unique_ptr<btSphereShape> Placeholder;  // for a body without solid colliders
     std::unique_ptr<btRigidBody> Simulated;
-    Matrix4x4 WrittenMatrix{0.f};
+    std::vector<Proxy*> Shapes;  // the colliders it is made of while simulated
 };
 
 class World {
@@ -99,6 +114,8 @@ public:
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
     void MarkChanged(Rigidbody& body);
+    // A CollisionGroup on `root` came or went: everything at or below it is placed again.
+    void MarkGroupChanged(const GameObject& root);
 
     // Brings every proxy and body up to date with its Transform and fields.
     void Sync();
@@ -116,6 +133,7 @@ public:
 
     [[nodiscard]] size_t ProxyCount() const { return _proxies.size(); }
     [[nodiscard]] size_t BodyCount() const { return _bodies.size(); }
+    [[nodiscard]] size_t AwakeBodyCount() const;
 
     // Rigidbody state while simulated.
     [[nodiscard]] static Vector3 LinearVelocity(const Body& body);
@@ -146,6 +164,16 @@ private:
         const Transform* Follows = nullptr;
         Proxy* Owner = nullptr;
         Matrix4x4 Synced{0.f};
+        // The body this collider is part of, checked here when the shared Transform moved, so the
+        // pass over bodies can pass over it (a dead piece is read once, not twice).
+        Body* Carrier = nullptr;
+    };
+    // The same for every simulated body: where the world last put it (or found it).
+    struct WatchedBody {
+        const Transform* Follows = nullptr;
+        Body* Owner = nullptr;
+        Matrix4x4 Written{0.f};
+        bool Covered = false;  // one of its colliders' entries checks it
     };
 
     void Rebuild(Proxy& proxy);
@@ -153,7 +181,9 @@ private:
     void Place(Proxy& proxy, const Placement& where);
     void RebuildBody(Body& body);
     void DropBody(Body& body);
-    void SyncBodies();
+    void SyncBodies(bool moved);
+    // The body's Transform reads `matrix` now: unless the world put it there, game code moved it.
+    void Follow(WatchedBody& watched, const Matrix4x4& matrix);
     void WriteBack();
     void UpdateTriggers();
     [[nodiscard]] bool Touching(const Proxy& a, const Proxy& b);
@@ -161,10 +191,12 @@ private:
     void DispatchSide(Collider& self, uint64_t selfId, Collider& other, uint64_t otherId, bool enter);
     [[nodiscard]] bool Live(uint64_t id, const Collider* collider) const;
     [[nodiscard]] Body* BodyFor(const Collider& collider) const;
-    [[nodiscard]] bool Wanted(const Proxy& proxy, uint32_t mask, bool triggers) const;
 
-    void GatherRay(const Vector3& from, const Vector3& direction, float length, float inflate);
-    void GatherBox(const Vector3& min, const Vector3& max);
+    // Proxies in the world whose boxes the query touches, on the layers of `mask` (triggers only
+    // when asked), into _candidates.
+    void GatherRay(const Vector3& from, const Vector3& direction, float length, float inflate, uint32_t mask,
+                   bool triggers);
+    void GatherBox(const Vector3& min, const Vector3& max, uint32_t mask = ~0u, bool triggers = true);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -176,8 +208,10 @@ private:
     std::vector<std::unique_ptr<Proxy>> _proxies;  // in the order colliders were enabled
     std::vector<std::unique_ptr<Body>> _bodies;
     std::vector<Watched> _watched;                  // one per proxy, in no particular order
+    std::vector<WatchedBody> _watchedBodies;        // one per body, in no particular order
     uint64_t _syncedChanges = ~0ull;                // Transform::ChangeCount() at the last sync
     bool _watchedAdded = false;                     // a new entry waits for its first placement
+    bool _bodiesDirty = false;                      // some body waits for a rebuild
     std::vector<Proxy*> _meshes;                    // mesh proxies: their triangles may change
     bool _dirty = false;                            // some proxy waits for a rebuild
     std::unordered_map<uint64_t, Proxy*> _byId;    // lookups only, never iterated
@@ -189,6 +223,8 @@ private:
     std::vector<Proxy*> _candidates;
     std::vector<RaycastHit> _hits;
     std::vector<Proxy*> _found;
+    std::vector<Proxy*> _riding;
+    uint64_t _joined = 0;
     std::vector<Pair> _touching;
     std::vector<Pair> _exits;
     std::vector<PendingEnter> _enters;

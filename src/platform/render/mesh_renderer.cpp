@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
+#include <cstring>
+
 #include "platform/core/transform.h"
 #include "platform/render/mesh_filter.h"
 
@@ -7,12 +9,26 @@ IRONVALE_REGISTER_COMPONENT(Platform::Render::MeshRenderer)
 
 namespace Platform::Render {
 
-MeshFilter* MeshRenderer::Filter() const { return GetComponent<MeshFilter>(); }
+MeshFilter* MeshRenderer::Filter() const {
+    // A filter destroyed since leaves the Ref null, and the object is asked again.
+    if (MeshFilter* kept = _filter.Get()) return kept;
+    MeshFilter* found = GetComponent<MeshFilter>();
+    _filter = found;
+    return found;
+}
 
 bool MeshRenderer::WorldBounds(Bounds& out) const {
     const MeshFilter* filter = Filter();
     if (filter == nullptr || !filter->SharedMesh() || filter->SharedMesh()->Empty()) return false;
-    out = TransformBounds(filter->LocalBounds(), GetTransform().LocalToWorldMatrix());
+    const Matrix4x4& matrix = GetTransform().LocalToWorldMatrix();
+    const Bounds local = filter->LocalBounds();
+    if (std::memcmp(&matrix, &_boundsMatrix, sizeof(Matrix4x4)) != 0 || local.Min != _boundsLocal.Min ||
+        local.Max != _boundsLocal.Max) {
+        _boundsMatrix = matrix;
+        _boundsLocal = local;
+        _boundsWorld = TransformBounds(local, matrix);
+    }
+    out = _boundsWorld;
     return true;
 }
 

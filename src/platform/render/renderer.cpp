@@ -12,6 +12,8 @@ std::vector<Renderer*>& Registry() {
     static std::vector<Renderer*> renderers;
     return renderers;
 }
+
+size_t s_visibleCount = 0;
 }  // namespace
 
 void Renderer::Reflect(Reflector& r) {
@@ -34,9 +36,12 @@ Renderer::Renderer(const Renderer& other)
 
 Renderer::~Renderer() {
     if (_listed) std::erase(Registry(), this);
+    if (_visible) --s_visibleCount;
 }
 
 const std::vector<Renderer*>& Renderer::AllRenderers() { return Registry(); }
+
+size_t Renderer::VisibleCount() { return s_visibleCount; }
 
 Material& Renderer::DefaultMaterial() {
     // Kept for the whole run: renderers of every engine fall back to it.
@@ -63,6 +68,8 @@ Material& Renderer::GetMaterial() {
 void Renderer::SetVisible(bool visible) {
     if (visible == _visible) return;
     _visible = visible;
+    if (visible) ++s_visibleCount;
+    else --s_visibleCount;
     // Walk a copy: a callback may add or remove components.
     std::vector<Ref<Component>> listeners;
     for (const auto& c : GetGameObject().Components()) listeners.emplace_back(c.get());
@@ -86,8 +93,12 @@ void Renderer::OnDisable() {
     _listed = false;
     // A renderer switched off is seen by nobody; an object on its way out hears nothing more.
     if (_visible) {
-        if (GetGameObject().IsAlive()) SetVisible(false);
-        else _visible = false;
+        if (GetGameObject().IsAlive()) {
+            SetVisible(false);
+        } else {
+            _visible = false;
+            --s_visibleCount;
+        }
     }
 }
 

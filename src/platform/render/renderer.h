@@ -28,6 +28,9 @@ public:
 
     // Enabled renderers on active objects, in the order they were enabled.
     [[nodiscard]] static const std::vector<Renderer*>& AllRenderers();
+    // How many renderers are marked visible now; while it is 0 and no camera is on, the
+    // visibility pass has nothing to do.
+    [[nodiscard]] static size_t VisibleCount();
 
     // The material drawn: this renderer's own instance when it has one, else the shared one, else
     // the engine's plain white material. Never null.

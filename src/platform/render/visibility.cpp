@@ -46,13 +46,17 @@ void UpdateVisibility() {
         frusta.push_back(Frustum::Of(*camera));
         masks.push_back(camera->CullingMask());
     }
+    // Without a camera nothing is seen: only renderers still marked visible have anything to learn,
+    // and once they have, a headless run does no work here at all.
+    const bool blind = frusta.empty();
+    if (blind && Renderer::VisibleCount() == 0) return;
     // Decide first, call back afterwards: a callback may switch renderers on or off.
     changed.clear();
     changedTo.clear();
     for (Renderer* renderer : Renderer::AllRenderers()) {
         bool seen = false;
         Bounds box;
-        if (renderer->WorldBounds(box)) {
+        if (!blind && renderer->WorldBounds(box)) {
             const uint32_t layerBit = 1u << static_cast<uint32_t>(renderer->GetGameObject().Layer());
             for (size_t i = 0; i < frusta.size() && !seen; ++i) seen = (masks[i] & layerBit) != 0 && frusta[i].Intersects(box);
         }

@@ -104,6 +104,60 @@ TEST_F(Visibility, CullingMaskAndSwitchingOffCountAsUnseen) {
     EXPECT_FALSE(renderer->IsVisible());
 }
 
+// The box a renderer is tested by follows its scale, its mesh and its filter, also when its
+// position stays where it was.
+TEST_F(Visibility, BoundsFollowScaleMeshAndFilter) {
+    Place({4.2f, 0.f, 10.f});  // a unit box just beyond the right edge of the portrait view
+    ASSERT_FALSE(renderer->IsVisible());
+    box->GetTransform().SetLocalScale(Vector3(3.f));
+    engine.Step();
+    EXPECT_TRUE(renderer->IsVisible()) << "grown into view";
+    box->GetTransform().SetLocalScale(Vector3(1.f));
+    engine.Step();
+    EXPECT_FALSE(renderer->IsVisible());
+
+    auto* filter = box->GetComponent<MeshFilter>();
+    Platform::Mesh big = *filter->SharedMesh();
+    for (Vector3& p : big.Positions) p *= 3.f;
+    filter->SetMesh(big);
+    engine.Step();
+    EXPECT_TRUE(renderer->IsVisible()) << "a bigger mesh, same placement";
+
+    Platform::Object::Destroy(*filter);
+    engine.Step();
+    EXPECT_FALSE(renderer->IsVisible()) << "no filter: nothing drawn";
+    box->AddComponent<MeshFilter>().SetMesh(big);
+    engine.Step();
+    EXPECT_TRUE(renderer->IsVisible()) << "a new filter is found";
+}
+
+// Headless runs without cameras: renderers seen before are told once, and nothing stays marked.
+TEST_F(Visibility, WithoutCamerasNothingStaysSeen) {
+    const size_t before = Renderer::VisibleCount();
+    Place({0.f, 0.f, 10.f});
+    auto& other = GameObject::Create("Other");
+    other.GetTransform().SetPosition({0.f, 1.f, 12.f});
+    other.AddComponent<MeshFilter>().SetPrimitive(PrimitiveType::Sphere);
+    other.AddComponent<MeshRenderer>();
+    engine.Step();
+    EXPECT_EQ(Renderer::VisibleCount(), before + 2);
+    Platform::Object::Destroy(other);
+    engine.Step();
+    EXPECT_EQ(Renderer::VisibleCount(), before + 1) << "a destroyed renderer is no longer counted";
+
+    camera->SetEnabled(false);
+    engine.Step();
+    EXPECT_FALSE(renderer->IsVisible());
+    EXPECT_EQ(Renderer::VisibleCount(), before);
+    Place({0.f, 0.f, 20.f});
+    engine.RunFrames(3);
+    EXPECT_EQ(watcher->Hidden, 1) << "told once";
+    camera->SetEnabled(true);
+    engine.Step();
+    EXPECT_TRUE(renderer->IsVisible());
+    EXPECT_EQ(watcher->Shown, 2);
+}
+
 TEST(Frustum, BoxesAgainstAPerspectiveView) {
     Engine engine;
     auto& cam = GameObject::Create("Camera").AddComponent<Camera>();
