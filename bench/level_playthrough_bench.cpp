@@ -1,11 +1,12 @@
 // The wall time of one whole scripted playthrough of Level_03 (boot, level load, every round of
 // its winning script, one second after the result), headless, the way `ironvale sim` runs it.
-// The first playthrough of the process also reads every content file; later ones find them
-// loaded. Counters: peak_MB (peak resident memory of the process, from VmHWM) and won (1 when the
+// Every playthrough reads its content afresh, as a run of the program does. Counters: peak_MB (peak resident memory of the process, from VmHWM) and won (1 when the
 // script won, as it must). Target: at most 0.3 s per playthrough.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,7 +39,8 @@ double PeakResidentMB() {
 }
 
 void Playthrough(benchmark::State& state, const char* level) {
-    Platform::Log::SetStderrEnabled(false);  // the game's own lines are not what is measured
+    // The game's own lines are not what is measured (IRONVALE_PLAYTHROUGH_TRACE shows them and the trace).
+    Platform::Log::SetStderrEnabled(std::getenv("IRONVALE_PLAYTHROUGH_TRACE") != nullptr);
     const std::filesystem::path assets = IRONVALE_SHIPPED_ASSETS;
     const std::filesystem::path scriptFile = std::filesystem::path(IRONVALE_LEVEL_SCRIPTS) / (std::string(level) + ".win.json");
     std::string error;
@@ -49,14 +51,18 @@ void Playthrough(benchmark::State& state, const char* level) {
     }
     const auto data = std::filesystem::temp_directory_path() / "ironvale_playthrough_bench";
     Platform::Prefs::Open(data);
-    Platform::AssetStore::SetRoot(assets);
-    const auto& settings = Platform::ProjectSettings::Load(assets);
-    Ironvale::App::ApplyProjectSettings(settings);
 
     std::ostringstream trace;
     int won = 0;
     for (auto _ : state) {
         trace.str({});
+        // Cold, as every `ironvale sim` starts: content read afresh for each engine (templates
+        // belong to the engine that read them).
+        Platform::AssetStore::Clear();
+        Platform::AssetStore::SetRoot(assets);
+        Platform::SceneManager::ReloadBuildList();
+        const auto& settings = Platform::ProjectSettings::Load(assets);
+        Ironvale::App::ApplyProjectSettings(settings);
         Platform::EngineConfig config;
         config.Headless = true;
         config.FrameDelta = settings.frameDelta;
@@ -75,11 +81,19 @@ void Playthrough(benchmark::State& state, const char* level) {
         }
         sim.Run(engine);
         won = trace.str().find("\"ev\":\"summary\",\"result\":\"Win\"") != std::string::npos ? 1 : 0;
+        if (std::getenv("IRONVALE_PLAYTHROUGH_TRACE") != nullptr) std::fputs(trace.str().c_str(), stderr);
     }
     state.counters["peak_MB"] = PeakResidentMB();
     state.counters["won"] = won;
 }
 
+// Five by default; IRONVALE_PLAYTHROUGH_ITERATIONS to look at fewer.
+int IterationsFromEnv() {
+    const char* text = std::getenv("IRONVALE_PLAYTHROUGH_ITERATIONS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 5;
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(Playthrough, Level_03, "Level_03")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Playthrough, Level_03, "Level_03")->Unit(benchmark::kMillisecond)->Iterations(IterationsFromEnv());
