@@ -23,9 +23,9 @@
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
+#include "testing/stub_unit.h"
 #include "units/enemies_in_range_listener.h"
 #include "units/fsm_event_args.h"
-#include "units/i_unit.h"
 #include "units/unit_fabric.h"
 
 namespace {
@@ -50,9 +50,9 @@ using Platform::GameObject;
 using Platform::Vector3;
 
 // As much of a unit as the listener asks about: side, health, settings and a body.
-class BenchUnit final : public Ironvale::IUnit {
+class BenchUnit final : public Testing::StubUnit {
 public:
-    BenchUnit(const Ironvale::UnitSettings& settings, int32_t id) : _settings(&settings), _id(id) {
+    BenchUnit(const Ironvale::UnitSettings& settings, int32_t id) : StubUnit(&settings, id) {
         GameObject& body = GameObject::Create("Unit_" + std::to_string(id));
         body.SetTag(settings.IsPlayerSide ? "Friend" : "Enemy");
         body.SetLayer(Platform::Layers::NameToLayer("Units"));
@@ -64,39 +64,11 @@ public:
     Ironvale::EnemiesInRangeListener* Listener = nullptr;
     uint64_t Reported = 0;
 
-    [[nodiscard]] int32_t Id() const override { return _id; }
-    [[nodiscard]] bool IsPlayerSide() const override { return _settings->IsPlayerSide; }
     [[nodiscard]] bool IsReadyToFinishRound() const override { return true; }
     [[nodiscard]] int32_t Health() const override { return 1; }
     [[nodiscard]] int32_t MaxHealth() const override { return 1; }
     [[nodiscard]] int32_t Damage() const override { return 1; }
-    [[nodiscard]] int32_t PathID() const override { return 0; }
-    [[nodiscard]] Platform::Vector2 MovingDirection() const override { return {}; }
-    void SetMovingDirection(const Platform::Vector2&) override {}
-    [[nodiscard]] int32_t TargetId() const override { return 0; }
-    void SetTargetId(int32_t) override {}
-    [[nodiscard]] float SizeModifier() const override { return 1.f; }
-    [[nodiscard]] const Ironvale::UnitSettings* Settings() const override { return _settings.Get(); }
-    [[nodiscard]] GameObject* Gameobj() const override { return _body.Get(); }
-    [[nodiscard]] Platform::Transform* Transform() const override {
-        GameObject* body = _body.Get();
-        return body != nullptr ? &body->GetTransform() : nullptr;
-    }
-    [[nodiscard]] Ironvale::UnitVisualization* UnitVisualization() const override { return nullptr; }
-    void AssignPath(int32_t) override {}
     void PostFsmEvent(const Ironvale::FsmEventArgs& e) override { Reported += e.Ids().size(); }
-    bool DoAttack(int32_t) override { return false; }
-    void TakeDamage(int32_t, int32_t) override {}
-    void DestroyUnit() override {}
-    void ModifyHealth(float) override {}
-    void ModifyDamage(float) override {}
-    void ModifySize(float) override {}
-    void ShowBoosterPickupEffect() override {}
-
-private:
-    Platform::Ref<const Ironvale::UnitSettings> _settings;
-    int32_t _id;
-    Platform::Ref<GameObject> _body;
 };
 
 void BM_CheckForEnemies(benchmark::State& state) {

@@ -20,7 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/ui/pointer_event_data.h"
-#include "units/i_unit.h"
+#include "testing/stub_unit.h"
 #include "units/unit_fabric.h"
 
 namespace {
@@ -29,42 +29,14 @@ using Platform::Vector2;
 using Platform::Vector3;
 
 // A unit that is only a body on its spawn point.
-class BenchUnit final : public Ironvale::IUnit {
+class BenchUnit final : public Testing::StubUnit {
 public:
     BenchUnit(const Ironvale::UnitSettings& settings, int32_t id)
-        : _settings(&settings), _id(id), _body(&Platform::GameObject::Create("Unit")) {}
-    [[nodiscard]] int32_t Id() const override { return _id; }
+        : StubUnit(&settings, id, &Platform::GameObject::Create("Unit")) {}
     [[nodiscard]] bool IsPlayerSide() const override { return true; }
-    [[nodiscard]] bool IsReadyToFinishRound() const override { return false; }
     [[nodiscard]] int32_t Health() const override { return 1; }
     [[nodiscard]] int32_t MaxHealth() const override { return 1; }
     [[nodiscard]] int32_t Damage() const override { return 0; }
-    [[nodiscard]] int32_t PathID() const override { return 0; }
-    [[nodiscard]] Vector2 MovingDirection() const override { return Vector2(0.f); }
-    void SetMovingDirection(const Vector2&) override {}
-    [[nodiscard]] int32_t TargetId() const override { return 0; }
-    void SetTargetId(int32_t) override {}
-    [[nodiscard]] float SizeModifier() const override { return 1.f; }
-    [[nodiscard]] const Ironvale::UnitSettings* Settings() const override { return _settings.Get(); }
-    [[nodiscard]] Platform::GameObject* Gameobj() const override { return _body.Get(); }
-    [[nodiscard]] Platform::Transform* Transform() const override {
-        return _body ? &_body.Get()->GetTransform() : nullptr;
-    }
-    [[nodiscard]] Ironvale::UnitVisualization* UnitVisualization() const override { return nullptr; }
-    void AssignPath(int32_t) override {}
-    void PostFsmEvent(const Ironvale::FsmEventArgs&) override {}
-    bool DoAttack(int32_t) override { return false; }
-    void TakeDamage(int32_t, int32_t) override {}
-    void DestroyUnit() override {}
-    void ModifyHealth(float) override {}
-    void ModifyDamage(float) override {}
-    void ModifySize(float) override {}
-    void ShowBoosterPickupEffect() override {}
-
-private:
-    Platform::Ref<const Ironvale::UnitSettings> _settings;
-    int32_t _id;
-    Platform::Ref<Platform::GameObject> _body;
 };
 
 struct Field {

@@ -14,17 +14,12 @@ namespace CoreTesting {
 using Ironvale::LevelCore;
 
 TestUnit::TestUnit(const Ironvale::UnitSettings& settings, int32_t id)
-    : _settings(&settings), _id(id), _health(settings.maxHealth) {
+    : StubUnit(&settings, id), _health(settings.maxHealth) {
     Platform::GameObject& body = Platform::GameObject::Create("Unit_" + std::to_string(id));
     body.SetTag(settings.IsPlayerSide ? "Friend" : "Enemy");
     Platform::GameObject& child = Platform::GameObject::Create("Collider", &body.GetTransform());
     Platform::GameObject::Create("Deep", &child.GetTransform());
     _body = &body;
-}
-
-Platform::Transform* TestUnit::Transform() const {
-    Platform::GameObject* body = _body.Get();
-    return body != nullptr ? &body->GetTransform() : nullptr;
 }
 
 void TestUnit::AssignPath(int32_t pathId) {

@@ -15,7 +15,7 @@
 #include "core/level_core.h"
 #include "core/unit_settings.h"
 #include "platform/core/engine.h"
-#include "units/i_unit.h"
+#include "testing/stub_unit.h"
 
 namespace CoreTesting {
 
@@ -23,7 +23,7 @@ inline std::filesystem::path TestData() { return IRONVALE_TEST_DATA; }
 
 // A unit with a body (and a child and a grandchild under it) and plain numbers. Every hit is
 // forwarded to the round controller, as the round camera does for real units.
-class TestUnit final : public Ironvale::IUnit {
+class TestUnit final : public Testing::StubUnit {
 public:
     TestUnit(const Ironvale::UnitSettings& settings, int32_t id);
 
@@ -35,40 +35,14 @@ public:
     bool ListedWhenPathAssigned = true;
     int32_t AssignPathCalls = 0;
 
-    [[nodiscard]] int32_t Id() const override { return _id; }
-    [[nodiscard]] bool IsPlayerSide() const override { return _settings->IsPlayerSide; }
     [[nodiscard]] bool IsReadyToFinishRound() const override { return ReadyToFinish; }
     [[nodiscard]] int32_t Health() const override { return _health; }
-    [[nodiscard]] int32_t MaxHealth() const override { return _settings->maxHealth; }
-    [[nodiscard]] int32_t Damage() const override { return _settings->damage; }
-    [[nodiscard]] int32_t PathID() const override { return _pathId; }
-    [[nodiscard]] Platform::Vector2 MovingDirection() const override { return _direction; }
-    void SetMovingDirection(const Platform::Vector2& direction) override { _direction = direction; }
-    [[nodiscard]] int32_t TargetId() const override { return _targetId; }
-    void SetTargetId(int32_t targetId) override { _targetId = targetId; }
-    [[nodiscard]] float SizeModifier() const override { return 1.f; }
-    [[nodiscard]] const Ironvale::UnitSettings* Settings() const override { return _settings.Get(); }
-    [[nodiscard]] Platform::GameObject* Gameobj() const override { return _body.Get(); }
-    [[nodiscard]] Platform::Transform* Transform() const override;
-    [[nodiscard]] Ironvale::UnitVisualization* UnitVisualization() const override { return nullptr; }
     void AssignPath(int32_t pathId) override;
-    void PostFsmEvent(const Ironvale::FsmEventArgs&) override {}
-    bool DoAttack(int32_t) override { return false; }
     void TakeDamage(int32_t damage, int32_t damager) override;
     void DestroyUnit() override;
-    void ModifyHealth(float) override {}
-    void ModifyDamage(float) override {}
-    void ModifySize(float) override {}
-    void ShowBoosterPickupEffect() override {}
 
 private:
-    Platform::Ref<const Ironvale::UnitSettings> _settings;
-    int32_t _id;
     int32_t _health;
-    int32_t _pathId = 0;
-    int32_t _targetId = 0;
-    Platform::Vector2 _direction{0.f};
-    Platform::Ref<Platform::GameObject> _body;
 };
 
 // Records and executes the creation of its unit before the first frame, as spawn points do.

@@ -18,7 +18,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "units/fsm_event_args.h"
-#include "units/i_unit.h"
+#include "testing/stub_unit.h"
 
 namespace PathsTesting {
 namespace {
@@ -42,40 +42,17 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 // A unit that only remembers what its follower told it.
-class RecordingUnit final : public Ironvale::IUnit {
+class RecordingUnit final : public Testing::StubUnit {
 public:
-    explicit RecordingUnit(const Ironvale::UnitSettings& settings) : _settings(settings) {}
+    explicit RecordingUnit(const Ironvale::UnitSettings& settings) : StubUnit(&settings, 1) { _pathId = 1; }
 
     Events Posted;
 
-    [[nodiscard]] int32_t Id() const override { return 1; }
     [[nodiscard]] bool IsPlayerSide() const override { return true; }
-    [[nodiscard]] bool IsReadyToFinishRound() const override { return false; }
     [[nodiscard]] int32_t Health() const override { return 1; }
     [[nodiscard]] int32_t MaxHealth() const override { return 1; }
     [[nodiscard]] int32_t Damage() const override { return 1; }
-    [[nodiscard]] int32_t PathID() const override { return 1; }
-    [[nodiscard]] Platform::Vector2 MovingDirection() const override { return Platform::Vector2(0.f); }
-    void SetMovingDirection(const Platform::Vector2&) override {}
-    [[nodiscard]] int32_t TargetId() const override { return 0; }
-    void SetTargetId(int32_t) override {}
-    [[nodiscard]] float SizeModifier() const override { return 1.f; }
-    [[nodiscard]] const Ironvale::UnitSettings* Settings() const override { return &_settings; }
-    [[nodiscard]] GameObject* Gameobj() const override { return nullptr; }
-    [[nodiscard]] Platform::Transform* Transform() const override { return nullptr; }
-    [[nodiscard]] Ironvale::UnitVisualization* UnitVisualization() const override { return nullptr; }
-    void AssignPath(int32_t) override {}
     void PostFsmEvent(const Ironvale::FsmEventArgs& fsmEvent) override { Posted.push_back(fsmEvent.Id()); }
-    bool DoAttack(int32_t) override { return false; }
-    void TakeDamage(int32_t, int32_t) override {}
-    void DestroyUnit() override {}
-    void ModifyHealth(float) override {}
-    void ModifyDamage(float) override {}
-    void ModifySize(float) override {}
-    void ShowBoosterPickupEffect() override {}
-
-private:
-    const Ironvale::UnitSettings& _settings;
 };
 
 // A level controller (inert: no level list here, but it raises the time injection we hand it),

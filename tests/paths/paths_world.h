@@ -32,7 +32,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/game_events.h"
 #include "platform/ui/physics_raycaster.h"
-#include "units/i_unit.h"
+#include "testing/stub_unit.h"
 #include "units/unit_fabric.h"
 
 namespace PathsTesting {
@@ -44,51 +44,23 @@ using Platform::Vector3;
 inline std::filesystem::path TestData() { return IRONVALE_TEST_DATA; }
 
 // A unit with a body cloned from its settings' template and nothing else to it.
-class StubUnit final : public Ironvale::IUnit {
+class StubUnit final : public Testing::StubUnit {
 public:
-    StubUnit(const Ironvale::UnitSettings& settings, int32_t id) : _settings(&settings), _id(id) {
+    StubUnit(const Ironvale::UnitSettings& settings, int32_t id) : Testing::StubUnit(&settings, id) {
         GameObject& body = settings.prefab ? Platform::Object::Instantiate(*settings.prefab.Get())
                                            : GameObject::Create();
         body.SetName("Unit_" + std::to_string(id));
         _body = &body;
     }
 
-    [[nodiscard]] int32_t Id() const override { return _id; }
     [[nodiscard]] bool IsPlayerSide() const override { return true; }
-    [[nodiscard]] bool IsReadyToFinishRound() const override { return false; }
     [[nodiscard]] int32_t Health() const override { return 1; }
     [[nodiscard]] int32_t MaxHealth() const override { return 1; }
     [[nodiscard]] int32_t Damage() const override { return 0; }
-    [[nodiscard]] int32_t PathID() const override { return _pathId; }
-    [[nodiscard]] Vector2 MovingDirection() const override { return Vector2(0.f); }
-    void SetMovingDirection(const Vector2&) override {}
-    [[nodiscard]] int32_t TargetId() const override { return 0; }
-    void SetTargetId(int32_t) override {}
-    [[nodiscard]] float SizeModifier() const override { return 1.f; }
-    [[nodiscard]] const Ironvale::UnitSettings* Settings() const override { return _settings.Get(); }
-    [[nodiscard]] GameObject* Gameobj() const override { return _body.Get(); }
-    [[nodiscard]] Platform::Transform* Transform() const override {
-        GameObject* body = _body.Get();
-        return body != nullptr ? &body->GetTransform() : nullptr;
-    }
-    [[nodiscard]] Ironvale::UnitVisualization* UnitVisualization() const override { return nullptr; }
     void AssignPath(int32_t pathId) override { _pathId = pathId; }
-    void PostFsmEvent(const Ironvale::FsmEventArgs&) override {}
-    bool DoAttack(int32_t) override { return false; }
-    void TakeDamage(int32_t, int32_t) override {}
     void DestroyUnit() override {
         if (GameObject* body = _body.Get()) Platform::Object::Destroy(body);
     }
-    void ModifyHealth(float) override {}
-    void ModifyDamage(float) override {}
-    void ModifySize(float) override {}
-    void ShowBoosterPickupEffect() override {}
-
-private:
-    Platform::Ref<const Ironvale::UnitSettings> _settings;
-    int32_t _id;
-    int32_t _pathId = 0;
-    Platform::Ref<GameObject> _body;
 };
 
 struct DragBegin {

@@ -25,6 +25,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/box_collider.h"
+#include "testing/stub_unit.h"
 #include "units/enemies_in_range_listener.h"
 #include "units/fsm.h"
 #include "units/fsm_aggro_move_state.h"
@@ -35,7 +36,6 @@
 #include "units/fsm_midcore_moving_state.h"
 #include "units/fsm_path_moving_state.h"
 #include "units/fsm_starting_state.h"
-#include "units/i_unit.h"
 #include "units/unit_animator.h"
 #include "units/unit_fabric.h"
 
@@ -68,10 +68,10 @@ inline std::unique_ptr<Anim::AnimatorController> FsmController() {
     return c;
 }
 
-class FsmTestUnit final : public Ironvale::IUnit {
+class FsmTestUnit final : public Testing::StubUnit {
 public:
     FsmTestUnit(const Ironvale::UnitSettings& settings, int32_t id, Anim::AnimatorController* controller)
-        : _settings(&settings), _id(id), _health(settings.maxHealth) {
+        : StubUnit(&settings, id), _health(settings.maxHealth) {
         GameObject& body = GameObject::Create("Unit_" + std::to_string(id));
         body.SetTag(settings.IsPlayerSide ? "Friend" : "Enemy");
         body.SetLayer(Platform::Layers::NameToLayer("Units"));
@@ -114,24 +114,9 @@ public:
     std::vector<std::vector<int32_t>> EnemyLists;
     float Size = 1.f;
 
-    [[nodiscard]] int32_t Id() const override { return _id; }
-    [[nodiscard]] bool IsPlayerSide() const override { return _settings->IsPlayerSide; }
     [[nodiscard]] bool IsReadyToFinishRound() const override { return Fsm.IsReadyToFinishRound(); }
     [[nodiscard]] int32_t Health() const override { return _health; }
-    [[nodiscard]] int32_t MaxHealth() const override { return _settings->maxHealth; }
-    [[nodiscard]] int32_t Damage() const override { return _settings->damage; }
-    [[nodiscard]] int32_t PathID() const override { return _pathId; }
-    [[nodiscard]] Platform::Vector2 MovingDirection() const override { return _direction; }
-    void SetMovingDirection(const Platform::Vector2& direction) override { _direction = direction; }
-    [[nodiscard]] int32_t TargetId() const override { return _targetId; }
-    void SetTargetId(int32_t targetId) override { _targetId = targetId; }
     [[nodiscard]] float SizeModifier() const override { return Size; }
-    [[nodiscard]] const Ironvale::UnitSettings* Settings() const override { return _settings.Get(); }
-    [[nodiscard]] GameObject* Gameobj() const override { return _body.Get(); }
-    [[nodiscard]] Platform::Transform* Transform() const override {
-        GameObject* body = _body.Get();
-        return body != nullptr ? &body->GetTransform() : nullptr;
-    }
     [[nodiscard]] Ironvale::UnitVisualization* UnitVisualization() const override { return _look.Get(); }
     void AssignPath(int32_t pathId) override {
         _pathId = pathId;
@@ -145,7 +130,6 @@ public:
         }
         Fsm.Event(fsmEvent);
     }
-    bool DoAttack(int32_t) override { return false; }
     // The unit model's order of news: the hit, who hit, then death.
     void TakeDamage(int32_t damage, int32_t damager) override {
         if (_health == 0) return;
@@ -161,11 +145,6 @@ public:
         Stop();
         if (GameObject* body = _body.Get()) Platform::Object::Destroy(body);
     }
-    void ModifyHealth(float) override {}
-    void ModifyDamage(float) override {}
-    void ModifySize(float) override {}
-    void ShowBoosterPickupEffect() override {}
-
     // Health without the news: a unit found dead by the listener, not one that was just killed.
     void SetHealthQuietly(int32_t health) { _health = health; }
     [[nodiscard]] FsmStateKind State() const { return Fsm.CurrentState(); }
@@ -191,14 +170,8 @@ private:
             if (auto* follower = body->GetComponent<Ironvale::PathFollower>()) follower->Init(nullptr);
     }
 
-    Platform::Ref<const Ironvale::UnitSettings> _settings;
-    int32_t _id;
     int32_t _health;
-    int32_t _pathId = 0;
-    int32_t _targetId = 0;
-    Platform::Vector2 _direction{0.f};
     bool _stopped = false;
-    Platform::Ref<GameObject> _body;
     Platform::Ref<Ironvale::UnitVisualization> _look;
     Platform::Ref<Anim::Animator> _animator;
     Platform::Ref<Ironvale::EnemiesInRangeListener> _listener;

@@ -17,6 +17,7 @@
 #include "paths/paths_manager.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "testing/stub_unit.h"
 #include "units/fsm_event_args.h"
 #include "units/level_simulation.h"
 #include "units/level_units.h"
@@ -44,38 +45,20 @@ std::filesystem::path SimulationData() {
 
 // A unit that stands still, is always ready to end the round, keeps what its machine is told, and
 // reports its hits the way real units do: through UnitBase::OnUnitDamaged, nothing else.
-class RecordingUnit final : public Ironvale::IUnit {
+class RecordingUnit final : public Testing::StubUnit {
 public:
-    RecordingUnit(const UnitSettings& settings, int32_t id) : Hp(settings.maxHealth), _settings(&settings), _id(id) {
-        _body = &GameObject::Create("Unit_" + std::to_string(id));
-    }
+    RecordingUnit(const UnitSettings& settings, int32_t id)
+        : StubUnit(&settings, id, &GameObject::Create("Unit_" + std::to_string(id))), Hp(settings.maxHealth) {}
 
     int32_t Hp;
     std::vector<FsmEventType> Posted;
 
-    [[nodiscard]] int32_t Id() const override { return _id; }
-    [[nodiscard]] bool IsPlayerSide() const override { return _settings.Get() != nullptr && _settings->IsPlayerSide; }
     [[nodiscard]] bool IsReadyToFinishRound() const override { return true; }
     [[nodiscard]] int32_t Health() const override { return Hp; }
-    [[nodiscard]] int32_t MaxHealth() const override { return _settings->maxHealth; }
-    [[nodiscard]] int32_t Damage() const override { return _settings->damage; }
-    [[nodiscard]] int32_t PathID() const override { return _pathId; }
-    [[nodiscard]] Platform::Vector2 MovingDirection() const override { return {}; }
-    void SetMovingDirection(const Platform::Vector2&) override {}
-    [[nodiscard]] int32_t TargetId() const override { return 0; }
-    void SetTargetId(int32_t) override {}
-    [[nodiscard]] float SizeModifier() const override { return 1.f; }
-    [[nodiscard]] const UnitSettings* Settings() const override { return _settings.Get(); }
-    [[nodiscard]] GameObject* Gameobj() const override { return _body.Get(); }
-    [[nodiscard]] Platform::Transform* Transform() const override {
-        return _body.Get() != nullptr ? &_body->GetTransform() : nullptr;
-    }
-    [[nodiscard]] Ironvale::UnitVisualization* UnitVisualization() const override { return nullptr; }
     void AssignPath(int32_t pathId) override {
         if (pathId != 0) _pathId = pathId;
     }
     void PostFsmEvent(const Ironvale::FsmEventArgs& fsmEvent) override { Posted.push_back(fsmEvent.Id()); }
-    bool DoAttack(int32_t) override { return false; }
     void TakeDamage(int32_t damage, int32_t) override {
         Hp = std::max(0, Hp - std::max(0, damage));
         Ironvale::UnitBase::OnUnitDamaged.Invoke(_id);
@@ -83,16 +66,6 @@ public:
     void DestroyUnit() override {
         if (GameObject* body = _body.Get()) Platform::Object::Destroy(body);
     }
-    void ModifyHealth(float) override {}
-    void ModifyDamage(float) override {}
-    void ModifySize(float) override {}
-    void ShowBoosterPickupEffect() override {}
-
-private:
-    Platform::Ref<const UnitSettings> _settings;
-    int32_t _id;
-    int32_t _pathId = 0;
-    Platform::Ref<GameObject> _body;
 };
 
 // Level_Simulation: units 1 and 2 on the player's side, 3 the enemy; the round controller with
