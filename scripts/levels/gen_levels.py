@@ -103,7 +103,7 @@ def overlay(tutorial=None, hint=False):
             "components": [
                 # Pivot on the fingertip, so the tip touches the path.
                 rect([0, 0], [0, 0], pivot=[0.375, 0.975], pos=[0, 0], size=[150, 188]),
-                {"type": "Image", "sprite": "materials/level/tutorial_pointer", "color": [1, 1, 1, 0],
+                {"type": "Image", "sprite": "sprites/tutorial_pointer", "color": [1, 1, 1, 0],
                  "raycastTarget": False, "preserveAspect": True},
                 {"type": "PathTutorial", "_path": {"ref": "TutorialPath"},
                  "_pointerToAnimate": {"ref": "Overlay/TutorialPointer"}, "_speed": tutorial["speed"],

@@ -1,4 +1,4 @@
-# Draws the tutorial hand pointer: python3 scripts/levels/pointer_png.py assets/materials/level/tutorial_pointer.png
+# Draws the tutorial hand pointer: python3 scripts/levels/pointer_png.py assets/sprites/tutorial_pointer.png
 # Draws the tutorial pointer: a white pointing hand with a dark outline, fingertip at top-left third.
 import math, struct, zlib, sys
 
