@@ -1,25 +1,15 @@
-#!/usr/bin/env python3
-"""Writes the fighting units' content under assets/: the unit bodies (a look from
-generate_unit_looks.py plus what moves, fights and gets hit), the arrow and the fireball, the hit,
-cast, damage and trap-hit effects, the booster, defeat and victory effects, the pool table, the path
-materials with their stripe texture, the six unit presets, the boot scene, and the shared effect
-fields of StaticGlobalSettings. Pool identifiers come from the template paths, so running it again
-gives the same files. check-content validates the result."""
-import json
-import os
-import struct
+"""The fighting units' content: the unit bodies (a look from unit_looks.py plus what moves,
+fights and gets hit), the arrow and the fireball, the hit, cast, damage and trap-hit effects, the
+booster, defeat and victory effects, the pool table, the path materials with their stripe
+texture, the six unit presets and the boot scene. Pool identifiers come from the template paths,
+so building again gives the same files. check-content validates the result."""
 import uuid
-import zlib
 
-A = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
+from . import png as pngfile
+from .tree import Files
 
-
-def w(path, obj):
-    p = os.path.join(A, path)
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, 'w') as f:
-        json.dump(obj, f, indent=1)
-        f.write('\n')
+FILES = Files("assets/")
+w = FILES.json
 
 
 # One fixed namespace: a template keeps its pool identifier for as long as it keeps its path.
@@ -71,23 +61,14 @@ UP = (-90, 0, 0)
 
 def png(path, width, height, pixel):
     """An RGBA PNG of white-to-grey pixels; `pixel(x, y)` gives (grey, alpha), each 0..1, from the top-left."""
-    rows = b''
+    rows = []
     for y in range(height):
         row = b''
         for x in range(width):
             grey, alpha = pixel(x, y)
             row += bytes((round(255 * grey),) * 3 + (round(255 * alpha),))
-        rows += b'\x00' + row
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
-    data = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
-            + chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
-    p = os.path.join(A, path)
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, 'wb') as f:
-        f.write(data)
+        rows.append(row)
+    FILES.bytes(path, pngfile.encode_rgba(width, height, rows))
 
 
 def dot(falloff):
@@ -386,15 +367,19 @@ w("scenes/Boot.json", {"objects": [
                     {"type": "KeepAlive"}]},
 ]})
 
-# ---------------------------------------------------------------- StaticGlobalSettings: the shared effects
-path = os.path.join(A, "resources/Settings/StaticGlobalSettings.json")
-with open(path) as f:
-    settings = json.load(f)
-settings.update({"WinEffect": {"template": "effects/win_confetti"},
-                 "UnitsAggroZonePrefab": {"template": "units/agro_radius"},
-                 "spawnPointDefeatVfxPrefab": {"template": "effects/spawn_defeat"},
-                 "BoostedDummyVfxPrefab": {"template": "effects/boost_aura"}})
-with open(path, 'w') as f:
-    json.dump(settings, f, indent=4)
-    f.write('\n')
-print("battle content ok")
+# ---------------------------------------------------------------- what StaticGlobalSettings names
+# The settings file is written by hand; the shared effects it names are made here, so it has to
+# name them exactly so.
+GLOBAL_SETTINGS = "assets/resources/Settings/StaticGlobalSettings.json"
+GLOBAL_EFFECTS = {"WinEffect": {"template": "effects/win_confetti"},
+                  "UnitsAggroZonePrefab": {"template": "units/agro_radius"},
+                  "spawnPointDefeatVfxPrefab": {"template": "effects/spawn_defeat"},
+                  "BoostedDummyVfxPrefab": {"template": "effects/boost_aura"}}
+
+
+def generate(out):
+    FILES.write(out)
+    settings = out.read_json(GLOBAL_SETTINGS)
+    for field, value in GLOBAL_EFFECTS.items():
+        if settings.get(field) != value:
+            out.warn("%s: %s is %s, should be %s" % (GLOBAL_SETTINGS, field, settings.get(field), value))

@@ -1,5 +1,14 @@
-# Writes the level-building templates under assets/templates/level/ and their materials.
-from common import *
+"""The level-building templates under assets/templates/level/ (path, ground, obstacles, spawn
+points, camera rig) and their materials. The two-state level objects are in level_objects.py."""
+from .tree import Files
+
+FILES = Files("assets/")
+write = FILES.json
+
+
+def generate(out):
+    FILES.write(out)
+
 
 M = "materials/level/"
 write(M + "ground.json", {"type": "Material", "colors": {"_Color": "#8BC34A"}})
@@ -102,8 +111,3 @@ write(T + "camera_rig.json", {"root": {
         {"name": "Sun", "rotation": [50, 150, 0],
          "components": [{"type": "Light", "shadows": "Soft", "shadowStrength": 0.55}]},
         {"name": "Ambient", "components": [{"type": "AmbientLight", "color": [0.45, 0.48, 0.55, 1]}]}]}})
-print("templates written")
-
-# Gates, traps, pressure buttons, pickups and speed pads, with their controllers and settings.
-exec(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "level_objects.py")).read())
-print("level objects written")

@@ -1,52 +1,13 @@
-# Writes the shipped levels (scenes, level settings) and their scripted playthroughs
-# (tests/levels/<LEVEL>.win.json and .lose.json) from the layouts in layouts.py.
-# Run: python3 scripts/levels/gen_templates.py && python3 scripts/levels/gen_levels.py
-from common import *
-import math, sys
+"""The shipped levels (scenes, level settings, the level list and the build list) and their
+scripted playthroughs (tests/levels/<LEVEL>.win.json and .lose.json), from the layouts in
+layouts.py. Every scripted drag is checked against the layout; a drag that grazes an obstacle or
+leaves the field fails the build."""
+from .layouts import LEVELS, LOOP
+from .level_pieces import obj_template, SpawnPointFields
 
-def obj_template(template, name, position=None, rotation=None, scale=None, components=None, **extra):
-    o = {"template": template, "name": name}
-    if position is not None: o["position"] = position
-    if rotation is not None: o["rotation"] = rotation
-    if scale is not None: o["scale"] = scale
-    if components: o["components"] = components
-    o.update(extra)
-    return o
-
-def obstacle(name, kind, x, z, sx, sy, sz, ry=0):
-    return obj_template("level/obstacle_" + kind, name, position=[x, sy / 2, z], rotation=[0, ry, 0] if ry else None,
-                        scale=[sx, sy, sz])
-
-def player_spawn(name, preset_name, x, z, **over):
-    return obj_template("level/player_spawn", name, position=[x, 0, z],
-                        components=[{"type": "UnitSpawnPoint", **spawn_fields(preset_name, **over)}])
-
-def enemy_spawn(name, preset_name, x, z, ry=180, **over):
-    return obj_template("level/enemy_spawn", name, position=[x, 0, z], rotation=[0, ry, 0],
-                        components=[{"type": "UnitSpawnPoint", **spawn_fields(preset_name, **over)}])
-
-# Two-state level objects (templates from level_objects.py). Buttons name what they flip by the
-# objects' names under GameField/LevelObjects.
-def level_object(template, name, x, z, ry=0, **fields):
-    o = obj_template("level/" + template, name, position=[x, 0, z], rotation=[0, ry, 0] if ry else None)
-    if fields: o["components"] = [fields]
-    return o
-
-def gate(name, x, z, ry=0):
-    return level_object("gate", name, x, z, ry)
-
-def trap(name, x, z, ry=0, **fields):
-    return level_object("trap", name, x, z, ry, **({"type": "Trap", **fields} if fields else {}))
-
-def pressure_button(name, x, z, binds):
-    return level_object("pressure_button", name, x, z, type="SceneButton",
-                        _bindedSwitchables=[{"ref": "GameField/LevelObjects/" + b} for b in binds])
-
-def pickup(kind, name, x, z):
-    return level_object("pickup_" + kind, name, x, z)
-
-def speed_pad(name, x, z, ry=0, **fields):
-    return level_object("speed_pad", name, x, z, ry, **({"type": "SpeedBoster", **fields} if fields else {}))
+ASSETS = "assets/"
+# The build list: the boot scene (battle.py) loads first, then the levels in the list's order.
+SCENES_BEFORE_LEVELS = ["Boot"]
 
 def rect(anchor_min, anchor_max, pivot=None, pos=None, size=None):
     r = {"type": "RectTransform", "anchorMin": anchor_min, "anchorMax": anchor_max}
@@ -116,7 +77,7 @@ def overlay(tutorial=None, hint=False):
                            "_tutorialText": {"ref": "Overlay/TutorialView/Text"}})
     return {"name": "Overlay", "components": components, "children": children}
 
-def level_scene(level):
+def level_scene(out, level):
     objects = [overlay(level.get("tutorial"), hint=bool(level.get("tutorialString"))),
                {"name": "StickInput"},
                {"name": "LevelCore", "components": [
@@ -142,34 +103,48 @@ def level_scene(level):
              "bezierPath": {"points": smooth_points(level["tutorial"]["path"]), "space": "XZ",
                             "controlMode": "Free", "autoControlLength": 0.28},
              "vertexSpacing": 0.1}]})
-    write("scenes/" + level["name"] + ".json", {"objects": objects})
-    write("settings/levels/" + level["name"] + ".json", {
+    out.write_json(ASSETS + "scenes/" + level["name"] + ".json", {"objects": with_spawn_fields(out, objects)})
+    out.write_json(ASSETS + "settings/levels/" + level["name"] + ".json", {
         "type": "LevelSettings", "scene": level["name"], "tutorialString": level.get("tutorialString", ""),
         "materials": {}, "boosterButton": level.get("boosterButton", True)})
 
-exec(open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts.py")).read())
 
-for level in LEVELS:
-    level_scene(level)
+def with_spawn_fields(out, value):
+    """A copy of a scene's objects with every spawn point's fields filled from its preset."""
+    if isinstance(value, SpawnPointFields):
+        return value.component(out.read_json(ASSETS + "settings/units/" + value.preset + ".json"))
+    if isinstance(value, dict):
+        return {k: with_spawn_fields(out, v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [with_spawn_fields(out, v) for v in value]
+    return value
 
-write("resources/Settings/LevelsList.json", {
-    "type": "LevelsList",
-    "levels": [{"asset": "settings/levels/" + l["name"]} for l in LEVELS],
-    "loopLevels": [{"asset": "settings/levels/" + n} for n in LOOP]})
 
-# build list: keep what others put there, add the levels in order
-bs_path = os.path.join(ROOT, "build_scenes.json")
-scenes = json.load(open(bs_path))["scenes"]
-for l in LEVELS:
-    if l["name"] not in scenes: scenes.append(l["name"])
-write("build_scenes.json", {"scenes": scenes})
+def generate(out):
+    for level in LEVELS:
+        level_scene(out, level)
 
-for level in LEVELS:
-    for kind, steps in level["scripts"].items():
-        write_raw(os.path.join(REPO, "tests", "levels", "%s.%s.json" % (level["name"], kind)), {"steps": steps})
-print("levels written")
+    out.write_json(ASSETS + "resources/Settings/LevelsList.json", {
+        "type": "LevelsList",
+        "levels": [{"asset": "settings/levels/" + l["name"]} for l in LEVELS],
+        "loopLevels": [{"asset": "settings/levels/" + n} for n in LOOP]})
+    out.write_json(ASSETS + "build_scenes.json", {"scenes": SCENES_BEFORE_LEVELS + [l["name"] for l in LEVELS]})
 
-# Every scripted drag must stay clear of obstacles (sweep radius 0.3 + margin 0.3) and on the field.
+    for level in LEVELS:
+        for kind, steps in level["scripts"].items():
+            out.write_json("tests/levels/%s.%s.json" % (level["name"], kind), {"steps": steps})
+
+    for problem in drag_problems(LEVELS):
+        out.warn(problem)
+
+
+# How far a scripted drag keeps from every obstacle: the path sweep's radius (0.3) and its margin
+# (0.3), with some room to spare.
+DRAG_CLEARANCE = 0.75
+FIELD_HALF_WIDTH = 5.6
+FIELD_HALF_DEPTH = 9.6
+
+
 def seg_box_dist(p, q, box):
     best = 1e9
     for i in range(41):
@@ -179,21 +154,30 @@ def seg_box_dist(p, q, box):
         best = min(best, (dx * dx + dz * dz) ** 0.5)
     return best
 
-for level in LEVELS:
-    boxes = []
-    for o in level["obstacles"]:
-        x, _, z = o["position"]; sx, _, sz = o["scale"]
-        boxes.append((o["name"], (x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2)))
-    starts = {p["name"]: (p["position"][0], p["position"][2]) for p in level["players"]}
-    for kind, steps in level["scripts"].items():
-        for i, st in enumerate(steps):
-            d = st.get("drag")
-            if not d: continue
-            pts = [starts[d["from"]]] + [tuple(p) for p in d["to"]]
-            for a, b in zip(pts, pts[1:]):
-                for name, box in boxes:
-                    dist = seg_box_dist(a, b, box)
-                    if dist < 0.75:
-                        print("WARNING %s.%s step %d: %s-%s passes %.2f from %s" % (level["name"], kind, i + 1, a, b, dist, name))
-                if abs(b[0]) > 5.6 or abs(b[1]) > 9.6:
-                    print("WARNING %s.%s step %d: %s is off the field" % (level["name"], kind, i + 1, b))
+
+def drag_problems(levels):
+    """Every scripted drag that starts from no spawn point, grazes an obstacle or leaves the field."""
+    problems = []
+    for level in levels:
+        boxes = []
+        for o in level["obstacles"]:
+            x, _, z = o["position"]; sx, _, sz = o["scale"]
+            boxes.append((o["name"], (x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2)))
+        starts = {p["name"]: (p["position"][0], p["position"][2]) for p in level["players"]}
+        for kind, steps in level["scripts"].items():
+            for i, st in enumerate(steps):
+                d = st.get("drag")
+                if not d: continue
+                where = "%s.%s step %d" % (level["name"], kind, i + 1)
+                if d["from"] not in starts:
+                    problems.append("%s: drags from %s, which is no player spawn point" % (where, d["from"]))
+                    continue
+                pts = [starts[d["from"]]] + [tuple(p) for p in d["to"]]
+                for a, b in zip(pts, pts[1:]):
+                    for name, box in boxes:
+                        dist = seg_box_dist(a, b, box)
+                        if dist < DRAG_CLEARANCE:
+                            problems.append("%s: %s-%s passes %.2f from %s" % (where, a, b, dist, name))
+                    if abs(b[0]) > FIELD_HALF_WIDTH or abs(b[1]) > FIELD_HALF_DEPTH:
+                        problems.append("%s: %s is off the field" % (where, b))
+    return problems

@@ -1,15 +1,15 @@
-#!/usr/bin/env python3
-"""Writes the unit looks: materials, skins, weapons, look templates, animator controllers,
-the dead body, the reach ring, the health bar and the shop catalogue for them, under assets/.
-Run it again after changing a shape or a colour here; check-content validates the result."""
-import json, os
-A = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
-def w(path, obj):
-    p = os.path.join(A, path)
-    os.makedirs(os.path.dirname(p), exist_ok=True)
-    with open(p, 'w') as f:
-        json.dump(obj, f, indent=1)
-        f.write('\n')
+"""The unit looks: materials, skins, weapons, look templates, animator controllers, the dead
+body, the reach ring, the health bar and the shop catalogue for them. Change a shape or a colour
+here and run scripts/make_content.py; check-content validates the result."""
+from .tree import Files
+
+FILES = Files("assets/")
+w = FILES.json
+
+
+def generate(out):
+    FILES.write(out)
+
 
 def mesh(name, prim, mat, pos=(0,0,0), scale=(1,1,1), rot=None, extra=None, layer=None):
     o = {"name": name, "position": list(pos), "scale": list(scale),
@@ -318,7 +318,6 @@ w("templates/effects/skin_change.json", {"root": {"name": "SkinChangeEffect", "c
      "startSize": 0.14, "startColor": "#FDE68A", "endColor": [0.98, 0.8, 0.3, 0], "gravityModifier": 0.4, "maxParticles": 64,
      "emissionRate": 0, "bursts": [{"time": 0, "count": 40}], "shape": "Sphere", "shapeRadius": 0.45,
      "material": {"asset": "materials/units/spark"}}]}})
-print("ok")
 
 # ---------------------------------------------------------------- unit looks: what a unit body carries to dress itself
 for kind, (cat, keys) in WEAPONS.items():
@@ -334,4 +333,3 @@ for kind, (cat, keys) in WEAPONS.items():
             comps[2]["_skinChangeEffect"] = {"template": "effects/skin_change"}
         w(f"templates/units/looks/{side}_{kind}.json", {"root": {"name": "Look", "components": comps,
                                                               "children": [{"name": "SkinSpawn"}]}})
-print("looks ok")

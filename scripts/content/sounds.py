@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
 """Synthesizes the game's sound effects into assets/audio/*.wav (22.05 kHz, mono, 16-bit) and
 writes the sound table assets/settings/SoundSettings.json that names them. Every effect is made
-from sines, saw waves and seeded noise under a simple envelope, so running it again gives the
-same files. Run it after changing a recipe here; check-content validates the table."""
-import json
+from sines, saw waves and seeded noise under a simple envelope, so building again gives the
+same files. Change a recipe here and run scripts/make_content.py; check-content validates the table."""
+import io
 import math
-import os
 import random
 import struct
 import wave
 
 RATE = 22050
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
 
 
 def env(t, length, attack=0.005, release=None):
@@ -124,48 +122,42 @@ def shop_purchase():
 
 
 # Sound name → its clips (file stem, samples), with the one-shot volume.
-SOUNDS = [
-    ("MeleeHit", [("melee_hit_1", melee_hit(1, 180)), ("melee_hit_2", melee_hit(2, 150))], 0.9),
-    ("LevelWin", [("level_win", level_win())], 1.0),
-    ("ArcherShoot", [("archer_shoot", archer_shoot())], 0.8),
-    ("MageHit", [("mage_hit", mage_hit())], 1.0),
-    ("GateOpen", [("gate_open", gate_open())], 0.9),
-    ("TrapEnabled", [("trap_enabled", trap_enabled())], 0.8),
-    ("UIClick", [("ui_click", ui_click())], 0.7),
-    ("BoosterPickup", [("booster_pickup", booster_pickup())], 0.9),
-    ("UnitRunning", [("unit_running_1", unit_running(31)), ("unit_running_2", unit_running(32))], 0.5),
-    ("UnitDeath", [("unit_death", unit_death())], 0.9),
-    ("ShopPurchase", [("shop_purchase", shop_purchase())], 0.9),
-]
+def sounds():
+    return [
+        ("MeleeHit", [("melee_hit_1", melee_hit(1, 180)), ("melee_hit_2", melee_hit(2, 150))], 0.9),
+        ("LevelWin", [("level_win", level_win())], 1.0),
+        ("ArcherShoot", [("archer_shoot", archer_shoot())], 0.8),
+        ("MageHit", [("mage_hit", mage_hit())], 1.0),
+        ("GateOpen", [("gate_open", gate_open())], 0.9),
+        ("TrapEnabled", [("trap_enabled", trap_enabled())], 0.8),
+        ("UIClick", [("ui_click", ui_click())], 0.7),
+        ("BoosterPickup", [("booster_pickup", booster_pickup())], 0.9),
+        ("UnitRunning", [("unit_running_1", unit_running(31)), ("unit_running_2", unit_running(32))], 0.5),
+        ("UnitDeath", [("unit_death", unit_death())], 0.9),
+        ("ShopPurchase", [("shop_purchase", shop_purchase())], 0.9),
+    ]
 
 
-def write_wav(stem, samples):
-    path = os.path.join(ROOT, 'audio', stem + '.wav')
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+def wav(samples):
     peak = max(1e-6, max(abs(s) for s in samples))
     scale = 0.9 * 32767 / peak
     frames = b''.join(struct.pack('<h', int(max(-32768, min(32767, s * scale)))) for s in samples)
-    with wave.open(path, 'wb') as f:
+    data = io.BytesIO()
+    with wave.open(data, 'wb') as f:
         f.setnchannels(1)
         f.setsampwidth(2)
         f.setframerate(RATE)
         f.writeframes(frames)
+    return data.getvalue()
 
 
-def main():
+def generate(out):
     elements = []
-    for name, clips, volume in SOUNDS:
+    for name, clips, volume in sounds():
         for stem, samples in clips:
-            write_wav(stem, samples)
+            out.write_bytes('assets/audio/' + stem + '.wav', wav(samples))
         elements.append({"name": name, "clips": [{"asset": "audio/" + stem + ".wav"} for stem, _ in clips],
                          "volume": volume, "repeatLatency": 0.2})
     table = {"type": "SoundSettings", "minFXLatency": 0.1, "maxFXLatency": 0.5, "musicFadeOutLength": 1.5,
              "minFadeVolumeMultiplier": 0.2, "sounds": elements, "music": []}
-    path = os.path.join(ROOT, 'settings', 'SoundSettings.json')
-    with open(path, 'w') as f:
-        json.dump(table, f, indent=1)
-        f.write('\n')
-
-
-if __name__ == '__main__':
-    main()
+    out.write_json('assets/settings/SoundSettings.json', table)

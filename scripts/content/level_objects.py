@@ -1,7 +1,16 @@
-# The two-state level objects: gate, trap, pressure button, the three pickups and the speed pad,
-# with their animator controllers, materials and pickup settings. Run by gen_templates.py (it
-# shares its `write`, `M` and `T`).
-#
+"""The two-state level objects: gate, trap, pressure button, the three pickups and the speed pad,
+with their animator controllers, materials and pickup settings."""
+from .level_templates import M, T
+from .tree import Files
+
+FILES = Files("assets/")
+write = FILES.json
+
+
+def generate(out):
+    FILES.write(out)
+
+
 # Every object keeps its trigger volume on its own root, where its switchable component hears the
 # units come and go. Roots are on "Ignore Raycast": the pointer's ray passes them to reach the
 # spawn points, and path sweeps and look-aheads (which also see triggers) only look at "Obstacle"

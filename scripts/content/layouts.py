@@ -1,4 +1,5 @@
 # Level layouts and their scripted playthroughs. Field: x -6..6, z -10..10; player near z = -8.
+from .level_pieces import obstacle, player_spawn, enemy_spawn, gate, trap, pressure_button, pickup, speed_pad
 
 def drag(frm, pts, seconds, **wait):
     s = dict(wait)
