@@ -3,6 +3,7 @@ fights and gets hit), the arrow and the fireball, the hit, cast, damage and trap
 booster, defeat and victory effects, the pool table, the path materials with their stripe
 texture, the six unit presets and the boot scene. Pool identifiers come from the template paths,
 so building again gives the same files. check-content validates the result."""
+import json
 import uuid
 
 from . import png as pngfile
@@ -382,4 +383,5 @@ def generate(out):
     settings = out.read_json(GLOBAL_SETTINGS)
     for field, value in GLOBAL_EFFECTS.items():
         if settings.get(field) != value:
-            out.warn("%s: %s is %s, should be %s" % (GLOBAL_SETTINGS, field, settings.get(field), value))
+            out.warn("%s: %s is %s, should be %s" % (GLOBAL_SETTINGS, field, json.dumps(settings.get(field)),
+                                                      json.dumps(value)))

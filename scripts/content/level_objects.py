@@ -7,10 +7,6 @@ FILES = Files("assets/")
 write = FILES.json
 
 
-def generate(out):
-    FILES.write(out)
-
-
 # Every object keeps its trigger volume on its own root, where its switchable component hears the
 # units come and go. Roots are on "Ignore Raycast": the pointer's ray passes them to reach the
 # spawn points, and path sweeps and look-aheads (which also see triggers) only look at "Obstacle"
@@ -291,3 +287,7 @@ controller("speed_pad", "Idle",
            [{"name": "lit", "length": 0.45, "tracks": [
                {"path": "Arrows", "position": [key(0, (0, 0, -0.2)), key(0.45, (0, 0, 0.2))]},
                {"path": "Glow", "scale": [key(0, (PAD[0] - 0.4, 0.02, PAD[1] - 0.3))]}]}])
+
+
+def generate(out):
+    FILES.write(out)

@@ -6,10 +6,6 @@ FILES = Files("assets/")
 write = FILES.json
 
 
-def generate(out):
-    FILES.write(out)
-
-
 M = "materials/level/"
 write(M + "ground.json", {"type": "Material", "colors": {"_Color": "#8BC34A"}})
 write(M + "ground_border.json", {"type": "Material", "colors": {"_Color": "#558B2F"}})
@@ -111,3 +107,7 @@ write(T + "camera_rig.json", {"root": {
         {"name": "Sun", "rotation": [50, 150, 0],
          "components": [{"type": "Light", "shadows": "Soft", "shadowStrength": 0.55}]},
         {"name": "Ambient", "components": [{"type": "AmbientLight", "color": [0.45, 0.48, 0.55, 1]}]}]}})
+
+
+def generate(out):
+    FILES.write(out)

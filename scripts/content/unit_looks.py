@@ -7,10 +7,6 @@ FILES = Files("assets/")
 w = FILES.json
 
 
-def generate(out):
-    FILES.write(out)
-
-
 def mesh(name, prim, mat, pos=(0,0,0), scale=(1,1,1), rot=None, extra=None, layer=None):
     o = {"name": name, "position": list(pos), "scale": list(scale),
          "components": [{"type": "MeshFilter", "primitive": prim},
@@ -333,3 +329,7 @@ for kind, (cat, keys) in WEAPONS.items():
             comps[2]["_skinChangeEffect"] = {"template": "effects/skin_change"}
         w(f"templates/units/looks/{side}_{kind}.json", {"root": {"name": "Look", "components": comps,
                                                               "children": [{"name": "SkinSpawn"}]}})
+
+
+def generate(out):
+    FILES.write(out)
