@@ -30,6 +30,7 @@
 #include "core/i_paths_manager.h"
 #include "core/level_core.h"
 #include "core/levels_list.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/hierarchy_reader.h"
@@ -47,7 +48,6 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_module.h"
 #include "units/unit_base.h"
-#include "units/unit_fabric.h"
 
 namespace Bench {
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/fsm_event_args.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "paths/path_follower.h"
 #include "platform/core/engine.h"
@@ -25,8 +27,6 @@
 #include "platform/physics/box_collider.h"
 #include "testing/stub_unit.h"
 #include "units/enemies_in_range_listener.h"
-#include "units/fsm_event_args.h"
-#include "units/unit_fabric.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "paths/level_field_input.h"
 #include "paths/paths_manager.h"
@@ -21,7 +22,6 @@
 #include "platform/render/camera.h"
 #include "platform/ui/pointer_event_data.h"
 #include "testing/stub_unit.h"
-#include "units/unit_fabric.h"
 
 namespace {
 

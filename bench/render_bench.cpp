@@ -10,16 +10,16 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 #include "platform/core/transform.h"
+#include "platform/geometry/mesh_filter.h"
 #include "platform/render/camera.h"
-#include "platform/render/canvas_painter.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
-#include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_painter.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -30,6 +30,7 @@ namespace {
 using Platform::GameObject;
 using Platform::Vector3;
 using namespace Platform::Render;
+using namespace Platform::Geometry;
 
 GameObject& Part(PrimitiveType type, const Vector3& at, const Vector3& scale, Material& material, GameObject& parent) {
     GameObject& go = GameObject::Create("Part", &parent.GetTransform());

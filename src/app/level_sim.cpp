@@ -7,6 +7,7 @@
 #include "core/level_core.h"
 #include "core/level_settings.h"
 #include "core/levels_list.h"
+#include "core/unit_fabric.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/format.h"
@@ -17,7 +18,6 @@
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/game_events.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale::App {
 
@@ -36,11 +36,11 @@ Platform::Vector2 ScreenPoint(const Platform::Vector3& world) {
 Platform::Vector3 AlongPolyline(const std::vector<Platform::Vector3>& points, double fraction) {
     if (points.size() == 1) return points.front();
     double total = 0.0;
-    for (size_t i = 1; i < points.size(); ++i) total += glm::distance(points[i - 1], points[i]);
+    for (size_t i = 1; i < points.size(); ++i) total += Platform::Math::Distance(points[i - 1], points[i]);
     double left = std::clamp(fraction, 0.0, 1.0) * total;
     for (size_t i = 1; i < points.size(); ++i) {
-        const double piece = glm::distance(points[i - 1], points[i]);
-        if (left <= piece && piece > 0.0) return glm::mix(points[i - 1], points[i], static_cast<float>(left / piece));
+        const double piece = Platform::Math::Distance(points[i - 1], points[i]);
+        if (left <= piece && piece > 0.0) return Platform::Math::Mix(points[i - 1], points[i], static_cast<float>(left / piece));
         left -= piece;
     }
     return points.back();

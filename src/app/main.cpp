@@ -12,16 +12,16 @@
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
+#include "platform/audio/audio_module.h"
 #include "platform/core/data_directory.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
 #include "platform/input/scripted_input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
-#include "platform/render/canvas_painter.h"
 #include "platform/render/render_module.h"
+#include "platform/ui/canvas_painter.h"
 #include "platform/ui/event_system.h"
 
 namespace {

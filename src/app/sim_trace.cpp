@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "core/enum_name.h"
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "paths/paths_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/ui/game_events.h"
-#include "units/i_unit.h"
-#include "paths/paths_manager.h"
 #include "units/unit_base.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale::App {
 

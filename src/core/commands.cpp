@@ -1,10 +1,10 @@
 #include "core/command_assign_move_path.h"
 #include "core/command_create_unit.h"
 #include "core/enum_name.h"
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "platform/core/log.h"
-#include "units/i_unit.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

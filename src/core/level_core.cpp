@@ -7,6 +7,7 @@
 #include "core/level_settings.h"
 #include "core/levels_list.h"
 #include "core/static_global_settings.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "framework/debug_system.h"
 #include "platform/assets/reflection.h"
@@ -15,7 +16,6 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/game_events.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

@@ -2,12 +2,11 @@
 
 #include <limits>
 
-#include <glm/geometric.hpp>
-
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "platform/core/transform.h"
+#include "platform/math.h"
 #include "platform/tween/tweens.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 
@@ -31,7 +30,7 @@ Platform::Routine UnitFaceRotator::TurnLater(bool isPlayerSide) {
         const Platform::Transform* t = unit != nullptr ? unit->Transform() : nullptr;
         if (t == nullptr) return;
         const Platform::Vector3 d = t->Position() - self;
-        const float distance = glm::dot(d, d);
+        const float distance = Platform::Math::Dot(d, d);
         // Strictly closer: the first listed keeps a tie.
         if (distance < bestDistance) {
             bestDistance = distance;

@@ -1,13 +1,13 @@
 #include "customizer/unit_skin.h"
 
 #include "customizer/customizer_object_config.h"
+#include "customizer/dead_body.h"
 #include "customizer/unit_weapon.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "units/dead_body.h"
 
 namespace Ironvale {
 
@@ -94,13 +94,13 @@ void UnitSkin::DropWeapon(Platform::Transform& deadBodyTransform) {
         Platform::Bounds b;
         if (!renderer->WorldBounds(b)) continue;
         if (!any) all = b;
-        all.Min = glm::min(all.Min, b.Min);
-        all.Max = glm::max(all.Max, b.Max);
+        all.Min = Platform::Math::Min(all.Min, b.Min);
+        all.Max = Platform::Math::Max(all.Max, b.Max);
         any = true;
     }
     if (any) {
         const Platform::Transform& t = go.GetTransform();
-        const Platform::Vector3 scale = glm::max(glm::abs(t.LossyScale()), Platform::Vector3(1e-4f));
+        const Platform::Vector3 scale = Platform::Math::Max(Platform::Math::Abs(t.LossyScale()), Platform::Vector3(1e-4f));
         box.SetCenter(t.InverseTransformPoint(all.Center()));
         box.SetSize(all.Size() / scale);
     }

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "customizer/dead_body.h"
+#include "customizer/unit_weapon.h"
 #include "platform/animation/animator.h"
 #include "platform/assets/reflection.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/render/renderer.h"
-#include "customizer/unit_weapon.h"
-#include "units/dead_body.h"
 
 namespace Gameplay::UnitsCustomizer {
 class UnitWeaponConfig;

@@ -1,14 +1,14 @@
 #include "customizer/unit_visualization.h"
 
 #include "core/level_core.h"
+#include "customizer/dead_body.h"
+#include "customizer/unit_animator.h"
 #include "customizer/unit_face_rotator.h"
 #include "customizer/unit_skin.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
-#include "units/dead_body.h"
-#include "units/unit_animator.h"
 
 namespace Ironvale {
 

@@ -8,6 +8,10 @@
 #include <cstdint>
 
 #include "core/round_status.h"
+#include "customizer/dead_body.h"
+#include "customizer/unit_animator.h"
+#include "customizer/unit_face_rotator.h"
+#include "customizer/unit_skin.h"
 #include "customizer/unit_skins_category.h"
 #include "platform/assets/reflection.h"
 #include "platform/core/component.h"
@@ -15,10 +19,6 @@
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/tween/sequence.h"
-#include "customizer/unit_face_rotator.h"
-#include "customizer/unit_skin.h"
-#include "units/dead_body.h"
-#include "units/unit_animator.h"
 
 namespace Ironvale {
 

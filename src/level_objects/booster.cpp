@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "units/i_unit.h"
 
 namespace Ironvale {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
 #include "framework/sound_system.h"
+#include "paths/unit_of_object.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
-#include "units/i_unit.h"
-#include "units/unit_base.h"
 
 namespace Ironvale {
 
@@ -84,7 +84,7 @@ void SwitchableBase::ResetToLevelStart() {
 // ---------------------------------------------------------------- units inside
 
 std::shared_ptr<IUnit> SwitchableBase::UnitOf(const Platform::Physics::Collider& collider) {
-    return UnitBase::FindUnitOf(&collider.GetGameObject());
+    return UnitOfObject(&collider.GetGameObject());
 }
 
 void SwitchableBase::ForgetExpiredUnits() {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
 #include "level_objects/pool_manager.h"
 #include "level_objects/scene_object_guid.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
-#include "units/i_unit.h"
 
 namespace Ironvale {
 

@@ -2,16 +2,16 @@
 
 #include "core/command_fabric.h"
 #include "core/enum_name.h"
+#include "core/i_unit.h"
 #include "core/level_core.h"
 #include "core/static_global_settings.h"
+#include "core/unit_fabric.h"
 #include "paths/level_field_input.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/material.h"
 #include "platform/ui/game_events.h"
-#include "units/i_unit.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

@@ -121,7 +121,7 @@ void LevelFieldInput::OnDrag(Platform::UI::PointerEventData& eventData) {
     }
     const Platform::Vector3 point = OnPathPlane(*ground);
     const Platform::Vector3 step = point - _prevPoint;
-    const float step2 = glm::length2(step);
+    const float step2 = Platform::Math::LengthSquared(step);
 
     const StaticGlobalSettings* settings = StaticGlobalSettings::Instance();
     const float maxDrawDistance = settings != nullptr ? settings->maxDrawDistance : 2.f;

@@ -1,14 +1,14 @@
 #include "paths/path_drawer.h"
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "paths/level_field_input.h"
 #include "paths/path_particles.h"
 #include "paths/paths_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
-#include "units/i_unit.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

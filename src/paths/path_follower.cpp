@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/fsm_event_args.h"
+#include "core/i_unit.h"
 #include "core/level_core.h"
 #include "core/unit_settings.h"
 #include "platform/core/game_object.h"
@@ -12,8 +14,6 @@
 #include "platform/core/transform.h"
 #include "platform/math.h"
 #include "platform/physics/physics.h"
-#include "units/fsm_event_args.h"
-#include "units/i_unit.h"
 
 namespace Ironvale {
 
@@ -130,7 +130,7 @@ void PathFollower::RoundTimeInject(float deltaTime) {
     const Platform::Transform* parent = transform.Parent();
     const Platform::Quaternion parentRotation = parent != nullptr ? parent->Rotation() : Platform::Math::Identity();
     const Platform::Vector3 euler = Platform::Math::ToEuler(
-        glm::inverse(parentRotation) * vertexPath.GetRotationAtDistance(_distanceTravelled));
+        Platform::Math::Inverse(parentRotation) * vertexPath.GetRotationAtDistance(_distanceTravelled));
     transform.SetPositionAndRotation(vertexPath.GetPointAtDistance(_distanceTravelled),
                                      parentRotation * Platform::Math::Euler(euler.x, euler.y, 0.f));
 
@@ -151,7 +151,7 @@ void PathFollower::TestPathBlock(float deltaTime) {
     const Platform::Vector3 position = GetTransform().Position();
     const Platform::Vector3 ahead = vertexPath.GetPointAtDistance(target);
     Platform::Vector3 direction = ahead - position;
-    const float span = glm::length(direction);
+    const float span = Platform::Math::Length(direction);
     // Standing right on the look-ahead point gives no line to it: look along the path instead.
     direction = span > Platform::Math::Epsilon ? direction / span : vertexPath.GetDirectionAtDistance(target);
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
 #include "core/round_status.h"
 #include "core/static_global_settings.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "paths/level_field_input.h"
 #include "platform/bezier/bezier_path_component.h"
@@ -14,14 +16,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/geometry/mesh.h"
+#include "platform/geometry/mesh_filter.h"
 #include "platform/physics/physics.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/game_events.h"
-#include "units/i_unit.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 
@@ -29,7 +29,7 @@ namespace {
 
 using Platform::Vector3;
 
-float Distance2(const Vector3& a, const Vector3& b) { return glm::length2(a - b); }
+float Distance2(const Vector3& a, const Vector3& b) { return Platform::Math::LengthSquared(a - b); }
 
 std::string PathName(int32_t pathId) { return "path_" + std::to_string(pathId); }
 
@@ -241,7 +241,7 @@ void PathsManager::ApplyRoadLook(Platform::GameObject& pathObject, Platform::Bez
         road.SetFlattenSurface(settings->pathFlattenSurface);
     }
     // The road's renderer draws a mesh of its own that follows every rebuild of the road.
-    if (auto* filter = pathObject.GetComponentInChildren<Platform::Render::MeshFilter>(true)) {
+    if (auto* filter = pathObject.GetComponentInChildren<Platform::Geometry::MeshFilter>(true)) {
         auto mesh = std::make_shared<Platform::Mesh>();
         filter->SetSharedMesh(mesh);
         _roadMeshes[pathId] = std::move(mesh);
@@ -290,8 +290,8 @@ void PathsManager::AddPointToCurrentEditingPath(Vector3 pointPos) {
             _prevPoint = segmentStart;
         } else {
             const Vector3 direction = lifted - _prevPoint;
-            if (bezier.NumSegments() == 1 && glm::length2(direction) > 1e-12f)
-                bezier.MovePoint(0, PathSpacePoint(_prevPoint - glm::normalize(direction) * FirstSegmentLength));
+            if (bezier.NumSegments() == 1 && Platform::Math::LengthSquared(direction) > 1e-12f)
+                bezier.MovePoint(0, PathSpacePoint(_prevPoint - Platform::Math::Normalize(direction) * FirstSegmentLength));
             const Vector3 from = _prevPoint;
             if (const auto anchor = ClearOfObstacles(from, pointPos, lifted)) {
                 _prevPoint = *anchor;
@@ -307,7 +307,7 @@ std::optional<Vector3> PathsManager::ClearOfObstacles(const Vector3& from, const
                                                       const Vector3& wanted) const {
     if (_obstaclesMask.Value == 0) return wanted;
     const Vector3 toFinger = dragPoint - from;
-    const float length = glm::length(toFinger);
+    const float length = Platform::Math::Length(toFinger);
     if (!(length > 1e-6f)) return wanted;
     const Vector3 direction = toFinger / length;
     // Along the new segment, from the path's end towards the finger.

@@ -20,7 +20,7 @@ void TouchStickInput::Update() {
     }
     _currMoveDirection = stick->Value();
     const Platform::Vector2 change = _currMoveDirection - _lastMoveDirection;
-    const bool moved = glm::length2(change) > MinDirectionChange2;
+    const bool moved = Platform::Math::LengthSquared(change) > MinDirectionChange2;
     // Wobbles publish nothing, but letting go always publishes the zero once.
     const bool released = _currMoveDirection == Platform::Vector2(0.f) && _lastMoveDirection != Platform::Vector2(0.f);
     if (!moved && !released) return;

@@ -54,6 +54,31 @@ inline const Vector3 Right{1.f, 0.f, 0.f};
     return glm::abs(a - b) <= tolerance;
 }
 
+// Vector helpers for any of the vector types above, so that code outside the engine layer never
+// names the math library itself.
+template <typename V>
+[[nodiscard]] inline float Length(const V& v) { return glm::length(v); }
+template <typename V>
+[[nodiscard]] inline float LengthSquared(const V& v) { return glm::length2(v); }
+template <typename V>
+[[nodiscard]] inline float Distance(const V& a, const V& b) { return glm::distance(a, b); }
+template <typename V>
+[[nodiscard]] inline float Dot(const V& a, const V& b) { return glm::dot(a, b); }
+// A zero vector has no direction: callers check the length first.
+template <typename V>
+[[nodiscard]] inline V Normalize(const V& v) { return glm::normalize(v); }
+// `a` at t = 0, `b` at t = 1, unclamped.
+template <typename V>
+[[nodiscard]] inline V Mix(const V& a, const V& b, float t) { return glm::mix(a, b, t); }
+// Per component.
+template <typename V>
+[[nodiscard]] inline V Min(const V& a, const V& b) { return glm::min(a, b); }
+template <typename V>
+[[nodiscard]] inline V Max(const V& a, const V& b) { return glm::max(a, b); }
+template <typename V>
+[[nodiscard]] inline V Abs(const V& v) { return glm::abs(v); }
+[[nodiscard]] inline Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
+
 }  // namespace Math
 }  // namespace Platform
 

@@ -42,7 +42,7 @@ void CameraController::Update() {
     if (following) {
         offset = Platform::Math::AngleAxis(rotate * rotateSpeed, Platform::Math::Up) * offset;
         const float t = smoothing * Platform::Time::DeltaTime();
-        self.SetPosition(glm::mix(lastPosition, targetPosition + offset, t));
+        self.SetPosition(Platform::Math::Mix(lastPosition, targetPosition + offset, t));
     } else {
         self.SetPosition(lastPosition);
     }

@@ -1,13 +1,12 @@
 #include "units/bullet.h"
 
-#include <glm/geometric.hpp>
-
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/math.h"
 #include "platform/navigation/nav_mesh_modifier.h"
 #include "platform/physics/collider.h"
-#include "units/pooled_spawn.h"
+#include "units/internal/pooled_spawn.h"
 #include "units/unit_base.h"
 
 namespace Ironvale {
@@ -25,7 +24,7 @@ Bullet::Bullet(const Bullet& other)
 
 void Bullet::Init(const Vector3& direction, bool isFriendly, float bulletSpeed, int32_t bulletDamage,
                   int32_t ownerId, const Platform::GameObject* damageVfxPrefab) {
-    const float length = glm::length(direction);
+    const float length = Platform::Math::Length(direction);
     _direction = length > 1e-6f ? direction / length : GetTransform().Forward();
     _isFriendly = isFriendly;
     _speed = bulletSpeed;
@@ -53,7 +52,7 @@ int32_t Bullet::CastAll(const Vector3& origin, const Vector3& step, float length
 void Bullet::Update() {
     if (!_flying) return;
     const Vector3 step = _direction * _speed * Platform::Time::DeltaTime();
-    const float length = glm::length(step);
+    const float length = Platform::Math::Length(step);
     if (!(length > 0.f)) return;  // paused, or no speed
 
     Platform::Transform& transform = GetTransform();

@@ -3,16 +3,16 @@
 #include <span>
 #include <unordered_map>
 
+#include "core/fsm_event_args.h"
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "paths/path_follower.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "units/fsm_event_args.h"
-#include "units/i_unit.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

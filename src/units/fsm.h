@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "units/fsm_event_args.h"
+#include "core/fsm_event_args.h"
 
 namespace Ironvale {
 

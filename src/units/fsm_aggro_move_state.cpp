@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "customizer/unit_animator.h"
 #include "platform/core/format.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
-#include "units/i_unit.h"
-#include "units/unit_animator.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "customizer/unit_animator.h"
 #include "platform/animation/animator.h"
 #include "platform/core/transform.h"
 #include "platform/tween/tweens.h"
-#include "units/i_unit.h"
-#include "units/unit_animator.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
 #include "core/unit_settings.h"
+#include "customizer/unit_animator.h"
 #include "customizer/unit_visualization.h"
 #include "framework/sound_system.h"
 #include "platform/core/format.h"
@@ -11,8 +13,6 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/navigation/nav_mesh_agent.h"
-#include "units/i_unit.h"
-#include "units/unit_animator.h"
 
 namespace Ironvale {
 

@@ -1,6 +1,6 @@
 #include "units/fsm_dance_state.h"
 
-#include "units/unit_animator.h"
+#include "customizer/unit_animator.h"
 
 namespace Ironvale {
 

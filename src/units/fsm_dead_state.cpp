@@ -1,7 +1,7 @@
 #include "units/fsm_dead_state.h"
 
+#include "customizer/unit_animator.h"
 #include "customizer/unit_visualization.h"
-#include "units/unit_animator.h"
 
 namespace Ironvale {
 

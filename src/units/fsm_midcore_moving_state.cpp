@@ -1,8 +1,8 @@
 #include "units/fsm_midcore_moving_state.h"
 
+#include "core/i_unit.h"
+#include "customizer/unit_animator.h"
 #include "platform/math.h"
-#include "units/i_unit.h"
-#include "units/unit_animator.h"
 
 namespace Ironvale {
 

@@ -1,10 +1,10 @@
 #include "units/fsm_path_moving_state.h"
 
+#include "core/i_unit.h"
 #include "core/static_global_settings.h"
+#include "customizer/unit_animator.h"
 #include "paths/path_follower.h"
 #include "platform/core/game_object.h"
-#include "units/i_unit.h"
-#include "units/unit_animator.h"
 
 namespace Ironvale {
 

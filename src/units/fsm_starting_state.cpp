@@ -1,9 +1,9 @@
 #include "units/fsm_starting_state.h"
 
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "customizer/unit_animator.h"
 #include "customizer/unit_visualization.h"
-#include "units/i_unit.h"
-#include "units/unit_animator.h"
 
 namespace Ironvale {
 

@@ -3,24 +3,23 @@
 #include <memory>
 #include <vector>
 
-#include <glm/geometric.hpp>
-
 #include "core/command_fabric.h"
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "paths/paths_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/math.h"
 #include "platform/render/camera.h"
-#include "units/i_unit.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 
 namespace {
 Platform::Vector3 MoveTowards(const Platform::Vector3& from, const Platform::Vector3& to, float maxStep) {
     const Platform::Vector3 way = to - from;
-    const float length = glm::length(way);
+    const float length = Platform::Math::Length(way);
     if (length <= maxStep || length <= Platform::Math::Epsilon) return to;
     return from + way * (maxStep / length);
 }
@@ -133,7 +132,7 @@ Platform::Routine LevelSimulation::WinCamera(Platform::Ref<Platform::Transform> 
         if (target == nullptr || eye == nullptr) break;
         const Platform::Vector3 centre = target->Position();
         // Once there it only circles; the circling carries it away again, and that is fine.
-        if (glm::length2(eye->Position() - cameraPosition) <= WinCameraReachedSqr) {
+        if (Platform::Math::LengthSquared(eye->Position() - cameraPosition) <= WinCameraReachedSqr) {
             gainedPosition = true;
         } else if (!gainedPosition) {
             eye->SetPosition(MoveTowards(eye->Position(), cameraPosition, WinCameraStep));

@@ -1,11 +1,11 @@
 #include "units/level_units.h"
 
+#include "core/fsm_event_args.h"
+#include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "platform/core/log.h"
-#include "units/fsm_event_args.h"
-#include "units/i_unit.h"
 #include "units/unit_base.h"
-#include "units/unit_fabric.h"
 
 namespace Ironvale {
 

@@ -1,13 +1,12 @@
 #include "units/unit_archer.h"
 
-#include <glm/geometric.hpp>
-
 #include "core/unit_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/math.h"
 #include "units/bullet.h"
-#include "units/pooled_spawn.h"
+#include "units/internal/pooled_spawn.h"
 
 namespace Ironvale {
 
@@ -29,7 +28,7 @@ bool UnitArcher::DoAttack(int32_t targetUnitId) {
         const Vector3 from = own->Position();
         // Aimed between the feet: the arrow flies level at its launch height.
         Vector3 direction = other->Position() - from;
-        const float length = glm::length(direction);
+        const float length = Platform::Math::Length(direction);
         direction = length > 1e-6f ? direction / length : own->Forward();
         if (Platform::GameObject* arrow = TakeFromPool(*arrowPrefab, from, own->Rotation(), PooledKind::Arrow)) {
             arrow->GetTransform().SetPosition(from + Vector3(0.f, ArrowLaunchHeight, 0.f));

@@ -6,10 +6,13 @@
 
 #include "core/level_core.h"
 #include "core/static_global_settings.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "customizer/unit_animator.h"
 #include "customizer/unit_visualization.h"
 #include "framework/sound_system.h"
 #include "paths/path_follower.h"
+#include "paths/unit_of_object.h"
 #include "platform/animation/animator.h"
 #include "platform/bezier/bezier_path_component.h"
 #include "platform/core/engine.h"
@@ -30,9 +33,7 @@
 #include "units/fsm_midcore_moving_state.h"
 #include "units/fsm_path_moving_state.h"
 #include "units/fsm_starting_state.h"
-#include "units/pooled_spawn.h"
-#include "units/unit_animator.h"
-#include "units/unit_fabric.h"
+#include "units/internal/pooled_spawn.h"
 #include "units/unit_health_bar.h"
 #include "units/unit_health_bars_panel.h"
 
@@ -179,13 +180,7 @@ std::shared_ptr<IUnit> UnitBase::FindUnit(int32_t id) {
     return core != nullptr ? core->UnitFabric().GetUnitById(id) : nullptr;
 }
 
-std::shared_ptr<IUnit> UnitBase::FindUnitOf(const GameObject* object) {
-    if (object == nullptr) return nullptr;
-    const PathFollower* follower = PathFollower::FindAbove(object);
-    LevelCore* core = LevelCore::Instance();
-    if (follower == nullptr || core == nullptr) return nullptr;
-    return core->UnitFabric().GetUnitBySceneObject(&follower->GetGameObject());
-}
+std::shared_ptr<IUnit> UnitBase::FindUnitOf(const GameObject* object) { return UnitOfObject(object); }
 
 // ---------------------------------------------------------------- commands
 

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/i_unit.h"
 #include "framework/sound.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 #include "platform/math.h"
 #include "platform/tween/tween_handle.h"
 #include "units/fsm.h"
-#include "units/i_unit.h"
 
 namespace Platform {
 class GameObject;

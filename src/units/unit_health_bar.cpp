@@ -1,8 +1,7 @@
 #include "units/unit_health_bar.h"
 
-#include <glm/geometric.hpp>
-
 #include "platform/core/game_object.h"
+#include "platform/math.h"
 #include "platform/render/camera.h"
 #include "screen/abstract_camera.h"
 
@@ -73,7 +72,7 @@ void UnitHealthBar::LateUpdate() {
         if (ui == nullptr) ui = canvas->WorldCamera();
         if (ui == nullptr) return;
         const float distance =
-            glm::distance(canvas->RootCanvas().GetTransform().Position(), ui->GetTransform().Position());
+            Platform::Math::Distance(canvas->RootCanvas().GetTransform().Position(), ui->GetTransform().Position());
         Place(ui->ScreenToWorldPoint({screen.x, screen.y, distance}));
     }
     // World canvases keep the bar where it is.

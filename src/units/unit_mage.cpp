@@ -9,7 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "units/fire_ball.h"
-#include "units/pooled_spawn.h"
+#include "units/internal/pooled_spawn.h"
 
 namespace Ironvale {
 

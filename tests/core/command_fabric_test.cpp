@@ -6,10 +6,10 @@
 #include "core/command_attack.h"
 #include "core/command_fabric.h"
 #include "core/command_stop.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "level_world.h"
 #include "platform/assets/asset_store.h"
-#include "units/unit_fabric.h"
 
 namespace CoreTesting {
 namespace {

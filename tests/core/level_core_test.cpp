@@ -5,11 +5,11 @@
 #include "core/command_fabric.h"
 #include "core/game_time.h"
 #include "core/static_global_settings.h"
+#include "core/unit_fabric.h"
 #include "level_world.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/ui/game_events.h"
-#include "units/unit_fabric.h"
 
 namespace CoreTesting {
 namespace {

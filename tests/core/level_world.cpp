@@ -2,12 +2,12 @@
 
 #include "core/command_fabric.h"
 #include "core/enum_name.h"
+#include "core/unit_fabric.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/reflection.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/ui/game_events.h"
-#include "units/unit_fabric.h"
 
 namespace CoreTesting {
 

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "customizer/dead_body.h"
 #include "customizer/unit_skin.h"
 #include "customizer/unit_weapon.h"
 #include "platform/animation/animator.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
-#include "platform/render/particle_system.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 #include "unit_look_fixture.h"
-#include "units/dead_body.h"
 
 namespace CustomizerTesting {
 namespace {

@@ -9,6 +9,7 @@
 #include "core/command_fabric.h"
 #include "core/level_world.h"
 #include "core/static_global_settings.h"
+#include "core/unit_fabric.h"
 #include "level_objects/additional_dummies_parent.h"
 #include "level_objects/unit_spawn_point.h"
 #include "paths/level_field_input.h"
@@ -22,7 +23,6 @@
 #include "platform/render/material.h"
 #include "platform/ui/game_events.h"
 #include "platform/ui/pointer_event_data.h"
-#include "units/unit_fabric.h"
 
 namespace LevelObjectsTesting {
 namespace {

@@ -18,6 +18,7 @@
 
 #include "core/level_core.h"
 #include "core/level_world.h"
+#include "core/unit_fabric.h"
 #include "framework/sound.h"
 #include "framework/sound_settings.h"
 #include "framework/sound_system.h"
@@ -33,7 +34,6 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/event_system.h"
 #include "units/unit_base.h"
-#include "units/unit_fabric.h"
 
 namespace LevelObjectsTesting {
 

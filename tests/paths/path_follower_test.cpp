@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/fsm_event_args.h"
 #include "core/level_core.h"
 #include "core/unit_settings.h"
 #include "paths/path_follower.h"
@@ -17,7 +18,6 @@
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
-#include "units/fsm_event_args.h"
 #include "testing/stub_unit.h"
 
 namespace PathsTesting {

@@ -14,8 +14,8 @@
 #include "paths_world.h"
 #include "platform/bezier/bezier_path.h"
 #include "platform/bezier/road_mesh_component.h"
-#include "platform/render/mesh.h"
-#include "platform/render/mesh_filter.h"
+#include "platform/geometry/mesh.h"
+#include "platform/geometry/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace PathsTesting {
@@ -331,7 +331,7 @@ TEST_F(PathBuilding, AFingerDrawsARoadThatIsReportedWhenItLifts) {
     EXPECT_FLOAT_EQ(road->TextureTiling(), 2.f);
     EXPECT_TRUE(road->FlattenSurface());
     EXPECT_EQ(road->Material(), "materials/road");
-    auto* filter = path->GetGameObject().GetComponentInChildren<Platform::Render::MeshFilter>();
+    auto* filter = path->GetGameObject().GetComponentInChildren<Platform::Geometry::MeshFilter>();
     ASSERT_NE(filter, nullptr);
     ASSERT_NE(filter->SharedMesh(), nullptr);
     EXPECT_FALSE(filter->SharedMesh()->Empty());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/level_core.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "paths/level_field_input.h"
 #include "paths/paths_manager.h"
@@ -25,15 +26,14 @@
 #include "platform/bezier/bezier_path_component.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 #include "platform/input/input_module.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
-#include "platform/render/screen.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/game_events.h"
 #include "platform/ui/physics_raycaster.h"
 #include "testing/stub_unit.h"
-#include "units/unit_fabric.h"
 
 namespace PathsTesting {
 

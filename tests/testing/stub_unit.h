@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "core/i_unit.h"
 #include "core/unit_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 #include "platform/math.h"
-#include "units/i_unit.h"
 
 namespace Testing {
 

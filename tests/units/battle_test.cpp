@@ -7,8 +7,9 @@
 
 #include "core/level_core.h"
 #include "core/level_settings.h"
-#include "core/levels_list.h"
 #include "core/level_world.h"
+#include "core/levels_list.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "level_objects/pool_manager.h"
 #include "level_objects/prefabs_by_guid_map.h"
@@ -23,7 +24,6 @@
 #include "platform/physics/box_collider.h"
 #include "units/level_units.h"
 #include "units/unit_base.h"
-#include "units/unit_fabric.h"
 
 namespace UnitsTesting {
 namespace {

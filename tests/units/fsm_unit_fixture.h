@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/fsm_event_args.h"
 #include "core/level_core.h"
 #include "core/level_world.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "customizer/unit_animator.h"
 #include "customizer/unit_visualization.h"
 #include "paths/path_follower.h"
 #include "platform/animation/animator.h"
@@ -32,12 +35,9 @@
 #include "units/fsm_attacking_state.h"
 #include "units/fsm_dance_state.h"
 #include "units/fsm_dead_state.h"
-#include "units/fsm_event_args.h"
 #include "units/fsm_midcore_moving_state.h"
 #include "units/fsm_path_moving_state.h"
 #include "units/fsm_starting_state.h"
-#include "units/unit_animator.h"
-#include "units/unit_fabric.h"
 
 namespace UnitsTesting {
 

@@ -12,17 +12,17 @@
 
 #include "core/command_create_unit.h"
 #include "core/command_fabric.h"
+#include "core/fsm_event_args.h"
 #include "core/level_world.h"
+#include "core/unit_fabric.h"
 #include "level_objects/unit_spawn_point.h"
 #include "paths/paths_manager.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "testing/stub_unit.h"
-#include "units/fsm_event_args.h"
 #include "units/level_simulation.h"
 #include "units/level_units.h"
 #include "units/unit_base.h"
-#include "units/unit_fabric.h"
 
 namespace UnitsTesting {
 namespace {

@@ -5,31 +5,31 @@
 
 #include <glm/geometric.hpp>
 
+#include "customizer/dead_body.h"
+#include "customizer/unit_animator.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/geometry/mesh_filter.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/game_events.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "screen/abstract_camera.h"
 #include "units/agro_radius.h"
-#include "units/dead_body.h"
 #include "units/physics_explode.h"
-#include "units/unit_animator.h"
 #include "units/unit_health_bar.h"
 #include "units/unit_health_bars_panel.h"
 
@@ -285,7 +285,7 @@ TEST_F(Bars, ThePanelClearsOnTheRoundAndLevelEvents) {
 
 TEST_F(Presentation, TheReachRingShowsTheColourSetBeforeItsFirstFrame) {
     auto& ring = GameObject::Create("Ring");
-    ring.AddComponent<Platform::Render::MeshFilter>().SetPrimitive(Platform::Render::PrimitiveType::Cylinder);
+    ring.AddComponent<Platform::Geometry::MeshFilter>().SetPrimitive(Platform::Geometry::PrimitiveType::Cylinder);
     auto& renderer = ring.AddComponent<Platform::Render::MeshRenderer>();
     auto& radius = ring.AddComponent<Ironvale::AgroRadius>();
     const Platform::Color blue{0.376f, 0.647f, 0.98f, 0.5f};

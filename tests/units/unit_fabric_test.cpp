@@ -4,8 +4,8 @@
 
 #include "core/command_fabric.h"
 #include "core/level_world.h"
+#include "core/unit_fabric.h"
 #include "platform/assets/asset_store.h"
-#include "units/unit_fabric.h"
 
 namespace UnitsTesting {
 namespace {

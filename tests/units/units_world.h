@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/level_world.h"
+#include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "level_objects/pool_manager.h"
 #include "level_objects/scene_object_guid.h"
@@ -18,7 +19,6 @@
 #include "platform/assets/asset_store.h"
 #include "platform/core/game_object.h"
 #include "units/unit_base.h"
-#include "units/unit_fabric.h"
 
 namespace UnitsTesting {
 

@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/render/application.h"
+#include "platform/core/application.h"
 
 namespace Platform::Audio {
 
@@ -13,11 +13,11 @@ AudioModule::AudioModule(BackendChoice choice) : AudioModule(OpenBackend(choice)
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend) : _backend(std::move(backend)) {
     if (!_backend) _backend = std::make_unique<SilentBackend>();
     s_current = this;
-    _pause = Render::Application::PauseChanged().Subscribe(this, [this](bool paused) { _backend->SetPaused(paused); });
+    _pause = Application::PauseChanged().Subscribe(this, [this](bool paused) { _backend->SetPaused(paused); });
 }
 
 AudioModule::~AudioModule() {
-    Render::Application::PauseChanged().Unsubscribe(_pause);
+    Application::PauseChanged().Unsubscribe(_pause);
     // Sources outliving the module must not reach a backend that is gone.
     for (AudioSource* source : AudioSource::AllSources()) source->Stop();
     if (s_current == this) s_current = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
-#include "platform/render/mesh.h"
+#include "platform/geometry/mesh.h"
 
 namespace Platform {
 class Reflector;

@@ -2,8 +2,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/input/input_module.h"
-#include "platform/render/screen.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::Input::TouchStick)
 

@@ -1,6 +1,6 @@
 #include "platform/navigation/nav_mesh.h"
 
-#include "platform/navigation/nav_world.h"
+#include "platform/navigation/internal/nav_world.h"
 #include "platform/navigation/navigation_module.h"
 
 namespace Platform::Navigation {

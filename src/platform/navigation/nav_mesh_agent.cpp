@@ -6,7 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
-#include "platform/navigation/nav_world.h"
+#include "platform/navigation/internal/nav_world.h"
 #include "platform/navigation/navigation_module.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::Navigation::NavMeshAgent)

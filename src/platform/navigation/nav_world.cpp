@@ -1,4 +1,4 @@
-#include "platform/navigation/nav_world.h"
+#include "platform/navigation/internal/nav_world.h"
 
 #include <DetourCommon.h>
 

@@ -8,7 +8,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_modifier.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
-#include "platform/navigation/nav_world.h"
+#include "platform/navigation/internal/nav_world.h"
 #include "platform/physics/collider.h"
 
 namespace Platform::Navigation {

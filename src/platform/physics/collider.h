@@ -8,8 +8,8 @@
 
 #include "platform/assets/reflection.h"
 #include "platform/core/component.h"
+#include "platform/geometry/mesh.h"
 #include "platform/math.h"
-#include "platform/render/mesh.h"
 
 namespace Platform::Physics {
 

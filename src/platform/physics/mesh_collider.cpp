@@ -1,7 +1,7 @@
 #include "platform/physics/mesh_collider.h"
 
 #include "platform/core/game_object.h"
-#include "platform/render/mesh_filter.h"
+#include "platform/geometry/mesh_filter.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::Physics::MeshCollider)
 
@@ -26,8 +26,8 @@ Detail::ShapeDesc MeshCollider::Describe() const {
         return desc;
     }
     // The filter may be added after the collider; look until there is one.
-    if (_filter == nullptr) _filter = GetComponent<Render::MeshFilter>();
-    if (const Render::MeshFilter* filter = _filter.Get()) desc.Triangles = filter->SharedMesh().get();
+    if (_filter == nullptr) _filter = GetComponent<Geometry::MeshFilter>();
+    if (const Geometry::MeshFilter* filter = _filter.Get()) desc.Triangles = filter->SharedMesh().get();
     return desc;
 }
 

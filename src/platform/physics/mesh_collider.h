@@ -8,7 +8,7 @@
 #include "platform/core/ref.h"
 #include "platform/physics/collider.h"
 
-namespace Platform::Render {
+namespace Platform::Geometry {
 class MeshFilter;
 }
 
@@ -32,7 +32,7 @@ public:
 
 private:
     std::shared_ptr<const Mesh> _mesh;
-    mutable Ref<Render::MeshFilter> _filter;  // the object's, for a collider without a mesh of its own
+    mutable Ref<Geometry::MeshFilter> _filter;  // the object's, for a collider without a mesh of its own
 };
 
 }  // namespace Platform::Physics

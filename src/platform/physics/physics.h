@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/core/layers.h"
+#include "platform/geometry/ray.h"
 #include "platform/math.h"
-#include "platform/render/ray.h"
 
 namespace Platform {
 class Transform;

@@ -7,8 +7,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/core/transform.h"
-#include "platform/render/screen.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::Camera)
 

@@ -12,8 +12,8 @@
 
 #include "platform/assets/reflection.h"
 #include "platform/core/component.h"
+#include "platform/geometry/ray.h"
 #include "platform/math.h"
-#include "platform/render/ray.h"
 
 namespace Platform {
 

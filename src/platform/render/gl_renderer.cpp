@@ -15,14 +15,14 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/geometry/mesh_filter.h"
+#include "platform/geometry/primitives.h"
 #include "platform/render/camera.h"
 #include "platform/render/font.h"
 #include "platform/render/grayscale_effect.h"
 #include "platform/render/light.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/primitives.h"
 #include "platform/render/shaders.h"
 #include "platform/render/texture.h"
 #include "platform/render/visibility.h"
@@ -380,7 +380,7 @@ void GlRenderer::Impl::Collect(const Frustum* frustum, uint32_t mask, const Vect
         if (meshRenderer == nullptr) continue;
         const uint32_t layerBit = 1u << static_cast<uint32_t>(renderer->GetGameObject().Layer());
         if ((mask & layerBit) == 0) continue;
-        const MeshFilter* filter = meshRenderer->Filter();
+        const Geometry::MeshFilter* filter = meshRenderer->Filter();
         if (filter == nullptr) continue;
         Bounds box;
         if (!meshRenderer->WorldBounds(box)) continue;
@@ -388,7 +388,7 @@ void GlRenderer::Impl::Collect(const Frustum* frustum, uint32_t mask, const Vect
         const Material& material = renderer->SharedMaterial();
         const bool shadowPass = frustum == nullptr;
         if (shadowPass && (material.IsTransparent() || !renderer->CastShadows())) continue;
-        const GpuMesh* gpu = Upload(shadowPass ? Primitives::ShadowProxy(filter->SharedMesh()) : filter->SharedMesh());
+        const GpuMesh* gpu = Upload(shadowPass ? Geometry::Primitives::ShadowProxy(filter->SharedMesh()) : filter->SharedMesh());
         if (gpu == nullptr) continue;
         DrawItem item;
         item.Mesh = gpu;

@@ -3,22 +3,22 @@
 #include <cstring>
 
 #include "platform/core/transform.h"
-#include "platform/render/mesh_filter.h"
+#include "platform/geometry/mesh_filter.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::Render::MeshRenderer)
 
 namespace Platform::Render {
 
-MeshFilter* MeshRenderer::Filter() const {
+Geometry::MeshFilter* MeshRenderer::Filter() const {
     // A filter destroyed since leaves the Ref null, and the object is asked again.
-    if (MeshFilter* kept = _filter.Get()) return kept;
-    MeshFilter* found = GetComponent<MeshFilter>();
+    if (Geometry::MeshFilter* kept = _filter.Get()) return kept;
+    Geometry::MeshFilter* found = GetComponent<Geometry::MeshFilter>();
     _filter = found;
     return found;
 }
 
 bool MeshRenderer::WorldBounds(Bounds& out) const {
-    const MeshFilter* filter = Filter();
+    const Geometry::MeshFilter* filter = Filter();
     if (filter == nullptr || !filter->SharedMesh() || filter->SharedMesh()->Empty()) return false;
     const Matrix4x4& matrix = GetTransform().LocalToWorldMatrix();
     const Bounds local = filter->LocalBounds();

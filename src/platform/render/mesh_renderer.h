@@ -4,9 +4,11 @@
 #include "platform/core/ref.h"
 #include "platform/render/renderer.h"
 
-namespace Platform::Render {
-
+namespace Platform::Geometry {
 class MeshFilter;
+}
+
+namespace Platform::Render {
 
 class MeshRenderer final : public Renderer {
 public:
@@ -20,12 +22,12 @@ public:
 
     [[nodiscard]] bool WorldBounds(Bounds& out) const override;
     // The filter on the same object; null when there is none.
-    [[nodiscard]] MeshFilter* Filter() const;
+    [[nodiscard]] Geometry::MeshFilter* Filter() const;
 
 private:
     // Asked for every frame by the visibility pass and the draw: the filter is looked up once and
     // the world box is worked out again only when the placement or the mesh's box changed.
-    mutable Ref<MeshFilter> _filter;
+    mutable Ref<Geometry::MeshFilter> _filter;
     mutable Matrix4x4 _boundsMatrix{0.f};
     mutable Bounds _boundsLocal{Vector3(0.f), Vector3(-1.f)};
     mutable Bounds _boundsWorld;

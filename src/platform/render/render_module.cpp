@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
-#include "platform/render/application.h"
-#include "platform/render/screen.h"
 #include "platform/render/visibility.h"
 
 namespace Platform::Render {

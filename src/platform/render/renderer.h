@@ -11,8 +11,8 @@
 #include "platform/assets/reflection.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/geometry/mesh.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
 
 namespace Platform::Render {
 

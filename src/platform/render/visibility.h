@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "platform/geometry/mesh.h"
 #include "platform/math.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh.h"
 
 namespace Platform::Render {
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/application.h"
-#include "platform/render/screen.h"
+#include "platform/core/screen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Memory the system libraries keep for the life of the process: SDL's desktop-bus connection

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/core/transform.h"
-#include "platform/render/screen.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/component_kind.h"
 #include "platform/ui/rect_transform.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_handlers.h"
 #include "platform/ui/physics_raycaster.h"
-#include "platform/ui/execute_events.h"
+#include "platform/ui/internal/execute_events.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/graphic_raycaster.h"
 

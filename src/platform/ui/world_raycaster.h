@@ -5,8 +5,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
+#include "platform/geometry/ray.h"
 #include "platform/math.h"
-#include "platform/render/ray.h"
 
 namespace Platform::UI {
 

@@ -7,10 +7,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/input/input_module.h"
 #include "platform/input/touch_stick.h"
-#include "platform/render/screen.h"
 
 using Platform::Engine;
 using Platform::GameObject;

@@ -7,7 +7,7 @@
 #include "physics_kit.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
-#include "platform/render/mesh_filter.h"
+#include "platform/geometry/mesh_filter.h"
 
 using Platform::Engine;
 using Platform::LayerMask;
@@ -232,7 +232,7 @@ TEST_F(QueryField, ChangesAreSeenByTheNextQueryWithoutACall) {
 TEST_F(QueryField, GroundPieceCollidesWithTheMeshItShows) {
     GameObject& piece = Placed("Piece", {-4.f, 1.f, 6.f}, kGround);
     auto& collider = piece.AddComponent<Platform::Physics::MeshCollider>();  // before its filter
-    auto& filter = piece.AddComponent<Platform::Render::MeshFilter>();
+    auto& filter = piece.AddComponent<Platform::Geometry::MeshFilter>();
     filter.SetSharedMesh(FlatSquare(1.f));
     auto hit = Physics::Raycast(Vector3(-4, 5, 6), kDown, 10.f, LayerMask{kGroundMask});
     ASSERT_TRUE(hit.has_value());

@@ -6,8 +6,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/render/camera.h"
-#include "platform/render/screen.h"
 
 using Platform::Camera;
 using Platform::Color;

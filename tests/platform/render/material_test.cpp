@@ -5,8 +5,8 @@
 #include "platform/assets/asset_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/geometry/mesh_filter.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace {
@@ -15,6 +15,7 @@ using Platform::AssetStore;
 using Platform::Color;
 using Platform::LogCapture;
 using namespace Platform::Render;
+using namespace Platform::Geometry;
 
 class Materials : public testing::Test {
 protected:

@@ -10,10 +10,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/geometry/mesh_filter.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace Testing {
@@ -22,7 +22,7 @@ using Platform::Color;
 using Platform::GameObject;
 using Platform::Vector3;
 using Platform::Render::Material;
-using Platform::Render::PrimitiveType;
+using Platform::Geometry::PrimitiveType;
 
 inline const Color kGround{0.545f, 0.765f, 0.290f, 1.f};  // #8BC34A
 inline const Color kStone{0.612f, 0.639f, 0.686f, 1.f};   // #9CA3AF
@@ -44,7 +44,7 @@ inline GameObject& AddShape(PrimitiveType type, const Vector3& position, const V
     GameObject& go = GameObject::Create(std::string("Shape"), parent);
     go.GetTransform().SetLocalPosition(position);
     go.GetTransform().SetLocalScale(scale);
-    go.AddComponent<Platform::Render::MeshFilter>().SetPrimitive(type);
+    go.AddComponent<Platform::Geometry::MeshFilter>().SetPrimitive(type);
     go.AddComponent<Platform::Render::MeshRenderer>().SetSharedMaterial(&material);
     return go;
 }

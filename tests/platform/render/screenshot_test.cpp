@@ -13,18 +13,18 @@
 #include "platform/assets/asset_store.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/canvas_painter.h"
+#include "platform/core/screen.h"
 #include "platform/render/grayscale_effect.h"
 #include "platform/render/render_module.h"
-#include "platform/render/screen.h"
+#include "platform/render/render_scene.h"
 #include "platform/render/shaders.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_painter.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/render/render_scene.h"
 
 namespace {
 

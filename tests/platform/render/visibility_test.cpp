@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/geometry/mesh_filter.h"
 #include "platform/render/camera.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
-#include "platform/render/screen.h"
 #include "platform/render/visibility.h"
 
 namespace {
@@ -15,6 +15,7 @@ using Platform::Engine;
 using Platform::GameObject;
 using Platform::Vector3;
 using namespace Platform::Render;
+using namespace Platform::Geometry;
 
 // Counts what it hears, and switches itself on when seen and off when not, as the rotators do.
 class Watcher final : public Platform::Component {

@@ -8,14 +8,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/input/input_module.h"
-#include "platform/render/application.h"
 #include "platform/render/render_module.h"
-#include "platform/render/screen.h"
 
 namespace {
 
+using Platform::Application;
 using Platform::Engine;
 using Platform::Vector2;
 using namespace Platform::Render;

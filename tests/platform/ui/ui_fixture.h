@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/input/input_module.h"
 #include "platform/render/camera.h"
-#include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_handlers.h"

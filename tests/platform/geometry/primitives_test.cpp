@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/primitives.h"
+#include "platform/geometry/primitives.h"
 
 namespace {
 
 using Platform::Mesh;
 using Platform::Vector3;
-using namespace Platform::Render;
+using namespace Platform::Geometry;
 
 struct ShapeCase {
     PrimitiveType Type;
@@ -28,7 +28,7 @@ class Primitives : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(Primitives, SizeNormalsAndWinding) {
     const ShapeCase& c = GetParam();
-    const auto mesh = Platform::Render::Primitives::Shared(c.Type);
+    const auto mesh = Platform::Geometry::Primitives::Shared(c.Type);
     ASSERT_TRUE(mesh);
     ASSERT_FALSE(mesh->Empty());
     ASSERT_EQ(mesh->Normals.size(), mesh->Positions.size());
@@ -55,18 +55,18 @@ TEST_P(Primitives, SizeNormalsAndWinding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, Primitives, testing::ValuesIn(kShapes), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Geometry, Primitives, testing::ValuesIn(kShapes), [](const auto& info) {
     return std::to_string(static_cast<int>(info.param.Type));
 });
 
 TEST(PrimitivesShared, OneMeshPerShapeAndNoneForNone) {
-    EXPECT_EQ(Platform::Render::Primitives::Shared(PrimitiveType::Box), Platform::Render::Primitives::Shared(PrimitiveType::Box));
-    EXPECT_EQ(Platform::Render::Primitives::Shared(PrimitiveType::None), nullptr);
-    EXPECT_EQ(Platform::Render::Primitives::Shared(static_cast<PrimitiveType>(99)), nullptr);
+    EXPECT_EQ(Platform::Geometry::Primitives::Shared(PrimitiveType::Box), Platform::Geometry::Primitives::Shared(PrimitiveType::Box));
+    EXPECT_EQ(Platform::Geometry::Primitives::Shared(PrimitiveType::None), nullptr);
+    EXPECT_EQ(Platform::Geometry::Primitives::Shared(static_cast<PrimitiveType>(99)), nullptr);
 }
 
 TEST(PrimitivesDetail, TooFewSegmentsStillMakeASolid) {
-    const Mesh sphere = Platform::Render::Primitives::Sphere(1.f, 0, 0);
+    const Mesh sphere = Platform::Geometry::Primitives::Sphere(1.f, 0, 0);
     EXPECT_GE(sphere.TriangleCount(), 6u);
     EXPECT_NEAR(sphere.ComputeBounds().Size().y, 2.f, 1e-4f);
 }

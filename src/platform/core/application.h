@@ -5,7 +5,7 @@
 
 #include "platform/core/event.h"
 
-namespace Platform::Render {
+namespace Platform {
 
 class Application {
 public:
@@ -18,4 +18,4 @@ private:
     inline static bool s_paused = false;
 };
 
-}  // namespace Platform::Render
+}  // namespace Platform

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "customizer/animation_events_listener.h"
 #include "platform/animation/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
-#include "units/animation_events_listener.h"
 
 namespace Ironvale {
 

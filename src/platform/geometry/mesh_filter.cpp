@@ -1,8 +1,8 @@
-#include "platform/render/mesh_filter.h"
+#include "platform/geometry/mesh_filter.h"
 
-IRONVALE_REGISTER_COMPONENT(Platform::Render::MeshFilter)
+IRONVALE_REGISTER_COMPONENT(Platform::Geometry::MeshFilter)
 
-namespace Platform::Render {
+namespace Platform::Geometry {
 
 void MeshFilter::Reflect(Reflector& r) {
     Super::Reflect(r);
@@ -40,4 +40,4 @@ Bounds MeshFilter::LocalBounds() const {
     return _bounds;
 }
 
-}  // namespace Platform::Render
+}  // namespace Platform::Geometry

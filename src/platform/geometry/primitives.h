@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "platform/assets/reflection.h"
-#include "platform/render/mesh.h"
+#include "platform/geometry/mesh.h"
 
-namespace Platform::Render {
+namespace Platform::Geometry {
 
 enum class PrimitiveType : int32_t { None = 0, Box = 1, Sphere = 2, Capsule = 3, Cylinder = 4, Cone = 5, Plane = 6, Quad = 7 };
 
@@ -37,6 +37,6 @@ namespace Primitives {
 void OrientByNormals(Mesh& mesh);
 
 }  // namespace Primitives
-}  // namespace Platform::Render
+}  // namespace Platform::Geometry
 
-IRONVALE_ENUM_NAMES(Platform::Render::PrimitiveType, None, Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad)
+IRONVALE_ENUM_NAMES(Platform::Geometry::PrimitiveType, None, Box, Sphere, Capsule, Cylinder, Cone, Plane, Quad)

@@ -1,4 +1,4 @@
-#include "units/dead_body.h"
+#include "customizer/dead_body.h"
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collision_group.h"

@@ -1,4 +1,4 @@
-#include "units/unit_animator.h"
+#include "customizer/unit_animator.h"
 
 #include "platform/assets/reflection.h"
 #include "platform/core/game_object.h"

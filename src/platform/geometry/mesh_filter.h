@@ -6,10 +6,10 @@
 
 #include "platform/assets/reflection.h"
 #include "platform/core/component.h"
-#include "platform/render/mesh.h"
-#include "platform/render/primitives.h"
+#include "platform/geometry/mesh.h"
+#include "platform/geometry/primitives.h"
 
-namespace Platform::Render {
+namespace Platform::Geometry {
 
 class MeshFilter final : public Component {
 public:
@@ -42,4 +42,4 @@ private:
     mutable const Mesh* _boundsMesh = nullptr;
 };
 
-}  // namespace Platform::Render
+}  // namespace Platform::Geometry

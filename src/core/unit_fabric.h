@@ -10,9 +10,9 @@
 #include <ranges>
 #include <vector>
 
+#include "core/i_unit.h"
 #include "core/round_status.h"
 #include "platform/core/event.h"
-#include "units/i_unit.h"
 
 namespace Platform {
 class GameObject;
@@ -23,6 +23,7 @@ namespace Ironvale {
 
 class LevelCore;
 class UnitSettings;
+enum class UnitType : int32_t;
 
 class UnitFabric {
 public:
@@ -73,6 +74,11 @@ public:
     // Replaces how units of the three kinds are built (tests and tools bring their own kinds);
     // an empty function restores the game's own.
     static void SetUnitConstructor(UnitConstructor constructor);
+
+    // How the game builds units of `type`. The unit kinds stand above the round core and hand
+    // theirs in from a static initializer (units/unit_kinds.cpp); a kind nobody registered builds
+    // nothing.
+    static void RegisterKind(UnitType type, UnitConstructor constructor);
 
 private:
     void OnRoundStatusChanged(RoundStatus status);

@@ -1,15 +1,13 @@
-#include "units/unit_fabric.h"
+#include "core/unit_fabric.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/level_core.h"
 #include "core/unit_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
-#include "units/unit_archer.h"
-#include "units/unit_mage.h"
-#include "units/unit_melee.h"
 
 namespace Ironvale {
 
@@ -18,22 +16,37 @@ UnitFabric::UnitConstructor& ConstructorOverride() {
     static UnitFabric::UnitConstructor constructor;
     return constructor;
 }
+
+// One slot per unit kind, filled at start-up by the module that defines the kinds.
+std::array<UnitFabric::UnitConstructor, 3>& Kinds() {
+    static std::array<UnitFabric::UnitConstructor, 3> kinds;
+    return kinds;
+}
+
+// The slot of a kind the game knows; null for any other value.
+UnitFabric::UnitConstructor* KindSlot(UnitType type) {
+    switch (type) {
+        case UnitType::Archer: return &Kinds()[0];
+        case UnitType::Melee: return &Kinds()[1];
+        case UnitType::Mage: return &Kinds()[2];
+    }
+    return nullptr;
+}
 }  // namespace
 
 void UnitFabric::SetUnitConstructor(UnitConstructor constructor) { ConstructorOverride() = std::move(constructor); }
 
+void UnitFabric::RegisterKind(UnitType type, UnitConstructor constructor) {
+    if (UnitConstructor* slot = KindSlot(type)) *slot = std::move(constructor);
+}
+
 std::shared_ptr<IUnit> UnitFabric::Construct(const UnitSettings& settings, int32_t id) {
     // Tests and tools may bring their own kinds; the game builds its three.
+    const UnitConstructor* kind = KindSlot(settings.type);
+    if (kind == nullptr) return nullptr;
     const UnitConstructor& constructor = ConstructorOverride();
-    switch (settings.type) {
-        case UnitType::Archer:
-            return constructor ? constructor(settings, id) : std::make_shared<UnitArcher>(settings, id);
-        case UnitType::Melee:
-            return constructor ? constructor(settings, id) : std::make_shared<UnitMelee>(settings, id);
-        case UnitType::Mage:
-            return constructor ? constructor(settings, id) : std::make_shared<UnitMage>(settings, id);
-    }
-    return nullptr;
+    if (constructor) return constructor(settings, id);
+    return *kind ? (*kind)(settings, id) : nullptr;
 }
 
 void UnitFabric::Init() { _core.onRoundStatusChanged.Subscribe(this, &UnitFabric::OnRoundStatusChanged); }

@@ -1,4 +1,4 @@
-#include "units/animation_events_listener.h"
+#include "customizer/animation_events_listener.h"
 
 #include "platform/animation/animation_events.h"
 #include "platform/assets/reflection.h"

@@ -1,6 +1,6 @@
-#include "platform/render/application.h"
+#include "platform/core/application.h"
 
-namespace Platform::Render {
+namespace Platform {
 
 void Application::SetPaused(bool paused) {
     if (paused == s_paused) return;
@@ -13,4 +13,4 @@ Event<bool>& Application::PauseChanged() {
     return event;
 }
 
-}  // namespace Platform::Render
+}  // namespace Platform

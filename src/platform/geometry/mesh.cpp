@@ -1,4 +1,4 @@
-#include "platform/render/mesh.h"
+#include "platform/geometry/mesh.h"
 
 namespace Platform {
 

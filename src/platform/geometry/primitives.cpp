@@ -1,11 +1,11 @@
-#include "platform/render/primitives.h"
+#include "platform/geometry/primitives.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace Platform::Render::Primitives {
+namespace Platform::Geometry::Primitives {
 
 namespace {
 constexpr float kTau = 2.f * std::numbers::pi_v<float>;
@@ -227,9 +227,9 @@ std::shared_ptr<const Mesh> Shared(PrimitiveType type) {
     return cache[index];
 }
 
-}  // namespace Platform::Render::Primitives
+}  // namespace Platform::Geometry::Primitives
 
-namespace Platform::Render::Primitives {
+namespace Platform::Geometry::Primitives {
 
 std::shared_ptr<const Mesh> ShadowProxy(const std::shared_ptr<const Mesh>& mesh) {
     // A shadow a few pixels wide cannot tell five sides from eight.
@@ -243,4 +243,4 @@ std::shared_ptr<const Mesh> ShadowProxy(const std::shared_ptr<const Mesh>& mesh)
     return mesh;
 }
 
-}  // namespace Platform::Render::Primitives
+}  // namespace Platform::Geometry::Primitives
