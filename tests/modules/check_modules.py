@@ -9,6 +9,8 @@ fails, naming file and line, when
   - a game module (outside src/platform/) includes a header that is neither ours nor the standard
     library's, or names the math library (`glm::`) instead of going through platform/math.h;
   - DEPENDS names no module, or the declared dependencies form a cycle;
+  - an engine module depends on a game module, or one of the windowless engine modules (physics,
+    audio, input, ...) reaches render or ui;
   - a test program's or benchmark's file includes a header of a module the program does not link.
 
 Usage: check_modules.py [--root DIR]   (DIR defaults to the repository this file sits in)
@@ -32,6 +34,12 @@ shared_mutex source_location span sstream stack stdexcept stop_token streambuf s
 syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set
 utility valarray variant vector version cxxabi.h
 """.split())
+
+# Engine modules that a headless program links without a window or GL: none of them may stand on
+# the renderer (or on ui, which stands on it), so a physics or audio link never pulls SDL2 and epoxy.
+NO_WINDOW = {"core", "assets", "prefs", "tween", "geometry", "animation", "input", "audio", "physics",
+             "navigation", "bezier"}
+WINDOW = {"render", "ui"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CALL = re.compile(r'\b(ironvale_module|ironvale_add_test|add_executable|ironvale_link)\s*\(')
@@ -152,6 +160,19 @@ class Tree:
                     self.problem(f"{m['cmake']}:{line}", f"module '{name}' depends on '{dep}', which is no module")
                 elif dep == name:
                     self.problem(f"{m['cmake']}:{line}", f"module '{name}' depends on itself")
+        for name, m in sorted(self.modules.items()):
+            engine = m["folder"].startswith("platform" + os.sep)
+            for dep, line in m["depends"]:
+                if dep not in self.modules or dep == name:
+                    continue
+                if engine and not self.modules[dep]["folder"].startswith("platform" + os.sep):
+                    self.problem(f"{m['cmake']}:{line}", f"engine module '{name}' depends on game module '{dep}'")
+                if name in NO_WINDOW:
+                    reached = (self.closure([dep]) | {dep}) & WINDOW
+                    if reached:
+                        self.problem(f"{m['cmake']}:{line}",
+                                     f"module '{name}' must link without a window, but '{dep}' brings "
+                                     f"{', '.join(sorted(reached))}")
         # Cycles: a depth-first walk that reports each cycle once, through the CMake lines of its edges.
         state, stack, reported = {}, [], set()
 
