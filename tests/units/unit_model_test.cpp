@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -18,7 +19,9 @@
 #include "units/enemies_in_range_listener.h"
 #include "units/unit_health_bar.h"
 #include "units/unit_health_bars_panel.h"
+#include "units/unit_archer.h"
 #include "units/unit_mage.h"
+#include "units/unit_melee.h"
 #include "units_world.h"
 
 namespace UnitsTesting {
@@ -48,6 +51,25 @@ Platform::Animation::Animator* SkinAnimator(const UnitBase& unit) {
 }
 
 // ------------------------------------------------------------------ construction
+
+// The registry lives below the unit kinds; each kind it builds is the one the units module
+// registered for that kind, on either side.
+TEST_F(UnitsFixture, TheRegistryBuildsTheKindEachSettingsName) {
+    const struct {
+        const char* Preset;
+        std::type_index Kind;
+    } cases[] = {
+        {"player_archer", typeid(Ironvale::UnitArcher)}, {"enemy_archer", typeid(Ironvale::UnitArcher)},
+        {"player_melee", typeid(Ironvale::UnitMelee)},   {"enemy_melee", typeid(Ironvale::UnitMelee)},
+        {"player_mage", typeid(Ironvale::UnitMage)},     {"enemy_mage", typeid(Ironvale::UnitMage)},
+    };
+    float x = -6.f;
+    for (const auto& c : cases) {
+        const std::shared_ptr<UnitBase> unit = Spawn(Calm(c.Preset), {x += 2.f, 0.f, 0.f});
+        ASSERT_NE(unit, nullptr) << c.Preset;
+        EXPECT_EQ(std::type_index(typeid(*unit)), c.Kind) << c.Preset;
+    }
+}
 
 TEST_F(UnitsFixture, ConstructionBindsEverythingOnTheBodyInItsPlace) {
     struct Case {
