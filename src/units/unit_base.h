@@ -77,6 +77,7 @@ public:
     [[nodiscard]] Platform::Transform* Transform() const override;
     [[nodiscard]] ::Ironvale::UnitVisualization* UnitVisualization() const override;
 
+    void BindBody() override;
     void AssignPath(int32_t pathId) override;
     // Ignored once the unit was destroyed; an inert unit (no path follower) hears only its death
     // and the end of the level.

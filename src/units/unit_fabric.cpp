@@ -25,15 +25,20 @@ void UnitFabric::SetUnitConstructor(UnitConstructor constructor) { ConstructorOv
 std::shared_ptr<IUnit> UnitFabric::Construct(const UnitSettings& settings, int32_t id) {
     // Tests and tools may bring their own kinds; the game builds its three.
     const UnitConstructor& constructor = ConstructorOverride();
+    std::shared_ptr<IUnit> unit;
     switch (settings.type) {
         case UnitType::Archer:
-            return constructor ? constructor(settings, id) : std::make_shared<UnitArcher>(settings, id);
+            unit = constructor ? constructor(settings, id) : std::make_shared<UnitArcher>(settings, id);
+            break;
         case UnitType::Melee:
-            return constructor ? constructor(settings, id) : std::make_shared<UnitMelee>(settings, id);
+            unit = constructor ? constructor(settings, id) : std::make_shared<UnitMelee>(settings, id);
+            break;
         case UnitType::Mage:
-            return constructor ? constructor(settings, id) : std::make_shared<UnitMage>(settings, id);
+            unit = constructor ? constructor(settings, id) : std::make_shared<UnitMage>(settings, id);
+            break;
     }
-    return nullptr;
+    if (unit) unit->BindBody();
+    return unit;
 }
 
 void UnitFabric::Init() { _core.onRoundStatusChanged.Subscribe(this, &UnitFabric::OnRoundStatusChanged); }
