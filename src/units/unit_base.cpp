@@ -79,7 +79,7 @@ UnitBase::UnitBase(const UnitSettings& settings, int32_t id)
     if (::Ironvale::UnitVisualization* look = _unitVisualization.Get()) {
         if (UnitAnimator* animator = look->UnitAnimator()) {
             _animator = animator;
-            _attackSubscription = animator->OnAnimationAttackEvent.Subscribe(this, &UnitBase::OnAnimationAttack);
+            _attackSubscription = animator->OnAnimationAttackEvent.Subscribe(_lifetime, [this] { OnAnimationAttack(); });
         }
     } else {
         Log::Error(Format("[UNIT] Body |{0}| has no UnitVisualization: the unit never strikes", body.Name()));

@@ -142,6 +142,8 @@ private:
     Platform::Ref<::Ironvale::UnitVisualization> _unitVisualization;
     Platform::Ref<UnitAnimator> _animator;
     Platform::Subscription _attackSubscription;
+    // The attack handler goes with the unit, released or not.
+    Platform::Lifetime _lifetime;
     Platform::Ref<PathFollower> _pathFollower;
     Platform::Ref<EnemiesInRangeListener> _enemiesListener;
     Platform::Ref<UnitHealthBar> _healthBar;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,8 @@ const OwnerCase kOwners[] = {
     {"PlainObjectLifetime", Death::PlainGone, false},
     {"SharedPlainObjectMethod", Death::SharedGone, true},
 };
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.Name; }
 
 class OwnerGone : public testing::TestWithParam<OwnerCase> {};
 
