@@ -77,7 +77,7 @@ public:
         body.SetLayer(Platform::Layers::NameToLayer("Units"));
         body.AddComponent<Platform::Physics::BoxCollider>().SetSize({0.6f, 1.f, 0.6f});
         body.AddComponent<Platform::Navigation::NavMeshAgent>().SetSpeed(settings.moveSpeed);
-        auto& follower = body.AddComponent<Ironvale::PathFollower>();
+        body.AddComponent<Ironvale::PathFollower>();
         auto& listener = body.AddComponent<Ironvale::EnemiesInRangeListener>();
         auto& look = body.AddComponent<Ironvale::UnitVisualization>();
         auto& driver = body.AddComponent<Ironvale::UnitAnimator>();
