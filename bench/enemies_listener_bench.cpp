@@ -94,7 +94,7 @@ void BM_CheckForEnemies(benchmark::State& state) {
         spawn.GetTransform().SetPosition({Platform::Random::Range(-10.f, 10.f), 0.f, Platform::Random::Range(-10.f, 10.f)});
         auto unit = std::dynamic_pointer_cast<BenchUnit>(
             core->UnitFabric().CreateUnit(i % 2 == 0 ? friends : enemies, i + 1, &spawn.GetTransform(), 0));
-        unit->Listener->Init(unit.get());
+        unit->Listener->Init(unit);
         units.push_back(std::move(unit));
     }
     engine->Step();

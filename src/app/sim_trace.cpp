@@ -83,14 +83,14 @@ void SimTrace::Attach(LevelCore& core) {
     Detach();
     _core = &core;
     _attached = true;
-    _status = core.onRoundStatusChanged.Subscribe([this](RoundStatus status) { OnRoundStatus(status); });
-    _finish = core.LevelFinishEvent.Subscribe([this](const LevelFinishArgs& args) { OnLevelFinish(args); });
-    _created = core.UnitFabric().onUnitCreated.Subscribe([this](IUnit& unit) { OnUnitCreated(unit); });
-    _hits = UnitBase::OnUnitHit.Subscribe([this](const UnitBase::UnitHit& hit) { OnUnitHit(hit); });
+    _status = core.onRoundStatusChanged.Subscribe(_lifetime, [this](RoundStatus status) { OnRoundStatus(status); });
+    _finish = core.LevelFinishEvent.Subscribe(_lifetime, [this](const LevelFinishArgs& args) { OnLevelFinish(args); });
+    _created = core.UnitFabric().onUnitCreated.Subscribe(_lifetime, [this](IUnit& unit) { OnUnitCreated(unit); });
+    _hits = UnitBase::OnUnitHit.Subscribe(_lifetime, [this](const UnitBase::UnitHit& hit) { OnUnitHit(hit); });
     if (auto* paths = dynamic_cast<PathsManager*>(core.PathsManager())) {
         _pathsManager = paths;
         _paths = paths->onUserPathCreated.Subscribe(
-            [this](int32_t pathId, int32_t unitId, bool pathContinue) { OnPathCreated(pathId, unitId, pathContinue); });
+            _lifetime, [this](int32_t pathId, int32_t unitId, bool pathContinue) { OnPathCreated(pathId, unitId, pathContinue); });
     }
     Platform::UI::GameEvents::Listen(this, [this](const std::string& name) {
         std::string line = Open("game_event");
@@ -106,10 +106,10 @@ void SimTrace::Detach() {
     _attached = false;
     Platform::UI::GameEvents::UnlistenAll(this);
     // The controller may already be gone with its scene; its events went with it.
-    if (LevelCore::Instance() == _core && _core != nullptr) {
-        _core->onRoundStatusChanged.Unsubscribe(_status);
-        _core->LevelFinishEvent.Unsubscribe(_finish);
-        _core->UnitFabric().onUnitCreated.Unsubscribe(_created);
+    if (LevelCore* core = _core.Get()) {
+        core->onRoundStatusChanged.Unsubscribe(_status);
+        core->LevelFinishEvent.Unsubscribe(_finish);
+        core->UnitFabric().onUnitCreated.Unsubscribe(_created);
     }
     UnitBase::OnUnitHit.Unsubscribe(_hits);
     if (PathsManager* paths = _pathsManager.Get()) paths->onUserPathCreated.Unsubscribe(_paths);
@@ -121,7 +121,8 @@ void SimTrace::OnRoundStatus(RoundStatus status) {
     if (status == RoundStatus::Running) ++_rounds;
     std::string line = Open("round");
     Key(line, "round");
-    line += std::to_string(_core != nullptr ? _core->CurrentRound() : 0);
+    const LevelCore* core = _core.Get();
+    line += std::to_string(core != nullptr ? core->CurrentRound() : 0);
     Key(line, "status");
     AppendString(line, EnumName(status));
     Close(line);

@@ -54,12 +54,14 @@ private:
     void OnPathCreated(int32_t pathId, int32_t unitId, bool pathContinue);
 
     std::ostream* _out;
-    LevelCore* _core = nullptr;
+    Platform::Ref<LevelCore> _core;
     std::optional<LevelFinishType> _result;
     int32_t _rounds = 0;
     bool _attached = false;
     Platform::Ref<PathsManager> _pathsManager;
     Platform::Subscription _status, _finish, _created, _paths, _hits;
+    // Every handler above goes with the trace, detached or not.
+    Platform::Lifetime _lifetime;
 };
 
 }  // namespace Ironvale::App

@@ -50,6 +50,9 @@ public:
     // The body's look component; null when the body has none.
     [[nodiscard]] virtual ::Ironvale::UnitVisualization* UnitVisualization() const = 0;
 
+    // Runs once the unit is shared, right after it is built: the parts of its body that hear
+    // from it across frames get their weak handle to it here (there is none in a constructor).
+    virtual void BindBody() {}
     // 0 means no path and changes nothing.
     virtual void AssignPath(int32_t pathId) = 0;
     virtual void PostFsmEvent(const FsmEventArgs& fsmEvent) = 0;

@@ -45,8 +45,9 @@ std::shared_ptr<IUnit> UnitFabric::Construct(const UnitSettings& settings, int32
     const UnitConstructor* kind = KindSlot(settings.type);
     if (kind == nullptr) return nullptr;
     const UnitConstructor& constructor = ConstructorOverride();
-    if (constructor) return constructor(settings, id);
-    return *kind ? (*kind)(settings, id) : nullptr;
+    std::shared_ptr<IUnit> unit = constructor ? constructor(settings, id) : (*kind ? (*kind)(settings, id) : nullptr);
+    if (unit) unit->BindBody();
+    return unit;
 }
 
 void UnitFabric::Init() { _core.onRoundStatusChanged.Subscribe(this, &UnitFabric::OnRoundStatusChanged); }

@@ -3,7 +3,7 @@
 namespace Interface {
 
 void ClickableButtonSound::OnEnable() {
-    if (Platform::UI::Button* button = ClickableComponent()) _click = button->OnClick.Subscribe([this] { PlaySound(); });
+    if (Platform::UI::Button* button = ClickableComponent()) _click = button->OnClick.Subscribe(this, [this] { PlaySound(); });
 }
 
 void ClickableButtonSound::OnDisable() {

@@ -4,7 +4,7 @@ namespace Interface {
 
 void ClickableToggleSound::OnEnable() {
     if (Platform::UI::Toggle* toggle = ClickableComponent())
-        _change = toggle->OnValueChanged.Subscribe([this](bool isOn) {
+        _change = toggle->OnValueChanged.Subscribe(this, [this](bool isOn) {
             if (isOn) PlaySound();
         });
 }

@@ -52,7 +52,7 @@ void PathFollower::Reflect(Platform::Reflector& r) {
     r.Field("_speed", &PathFollower::_speed);
 }
 
-void PathFollower::Init(IUnit* unit) {
+void PathFollower::Init(const std::shared_ptr<IUnit>& unit) {
     _unit = unit;
     if (unit == nullptr) return;
     if (const UnitSettings* settings = unit->Settings()) {
@@ -102,7 +102,8 @@ void PathFollower::OnDestroy() {
 
 void PathFollower::RoundTimeInject(float deltaTime) {
     auto* path = _pathCreator.Get();
-    if (path == nullptr || _unit == nullptr || !IsActiveAndEnabled()) return;
+    const std::shared_ptr<IUnit> unit = _unit.lock();
+    if (path == nullptr || unit == nullptr || !IsActiveAndEnabled()) return;
     const Platform::Bezier::VertexPath& vertexPath = path->Path();
     if (vertexPath.Empty()) {
         if (!_reportedEmptyPath) {
@@ -113,7 +114,7 @@ void PathFollower::RoundTimeInject(float deltaTime) {
         return;
     }
 
-    TestPathBlock(deltaTime);
+    TestPathBlock(*unit, deltaTime);
     if (_pathBlocked) return;
 
     const float length = vertexPath.Length();
@@ -135,12 +136,16 @@ void PathFollower::RoundTimeInject(float deltaTime) {
                                      parentRotation * Platform::Math::Euler(euler.x, euler.y, 0.f));
 
     // Posted on every step while done and on: the walking state leaves on the first and stops us.
-    if (_isDone) _unit->PostFsmEvent(FsmEventArgs(FsmEventType::PathDone));
+    if (_isDone) unit->PostFsmEvent(FsmEventArgs(FsmEventType::PathDone));
 }
 
 void PathFollower::TestPathBlock(float deltaTime) {
+    if (const std::shared_ptr<IUnit> unit = _unit.lock()) TestPathBlock(*unit, deltaTime);
+}
+
+void PathFollower::TestPathBlock(IUnit& unit, float deltaTime) {
     auto* path = _pathCreator.Get();
-    if (path == nullptr || _unit == nullptr) return;
+    if (path == nullptr) return;
     const Platform::Bezier::VertexPath& vertexPath = path->Path();
 
     const float target = std::min(_distanceTravelled + _testObstacleDistance + _speed * deltaTime, vertexPath.Length());
@@ -161,10 +166,10 @@ void PathFollower::TestPathBlock(float deltaTime) {
                          .has_value();
     if (hit && !_pathBlocked) {
         _pathBlocked = true;
-        _unit->PostFsmEvent(FsmEventArgs(FsmEventType::PathBlocked));
+        unit.PostFsmEvent(FsmEventArgs(FsmEventType::PathBlocked));
     } else if (!hit && _pathBlocked) {
         _pathBlocked = false;
-        _unit->PostFsmEvent(FsmEventArgs(FsmEventType::PathBlockRemoved));
+        unit.PostFsmEvent(FsmEventArgs(FsmEventType::PathBlockRemoved));
     }
 }
 

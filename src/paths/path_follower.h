@@ -5,6 +5,7 @@
 // root of every unit body; finding the nearest follower at or above a collider finds its unit.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/assets/reflection.h"
 #include "platform/bezier/bezier_path_component.h"
@@ -32,8 +33,9 @@ public:
     static inline float _testObstacleDistance = 1.f;
 
     // Binds the follower to its unit and takes the unit's move speed; null unbinds (the unit is
-    // going away before its body).
-    void Init(IUnit* unit);
+    // going away before its body). The follower does not keep the unit alive: once the unit is
+    // gone it stands still.
+    void Init(const std::shared_ptr<IUnit>& unit);
     // Starts over at the beginning of `path`: not done, not blocked.
     void SetPath(Platform::Bezier::BezierPathComponent* path);
     void RoundTimeInject(float deltaTime);
@@ -47,7 +49,7 @@ public:
     [[nodiscard]] bool IsPathBlocked() const { return _pathBlocked; }
     [[nodiscard]] float Speed() const { return _speed; }
     [[nodiscard]] float DistanceTravelled() const { return _distanceTravelled; }
-    [[nodiscard]] IUnit* Unit() const { return _unit; }
+    [[nodiscard]] std::shared_ptr<IUnit> Unit() const { return _unit.lock(); }
     [[nodiscard]] Platform::Bezier::BezierPathComponent* Path() const { return _pathCreator.Get(); }
 
     // The nearest follower on `object` or above it; null when there is none.
@@ -58,11 +60,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    void TestPathBlock(IUnit& unit, float deltaTime);
     Platform::Routine RestoreSpeed(float speedMultiplier, float boostDuration);
 
     Platform::Ref<Platform::Bezier::BezierPathComponent> _pathCreator;
     float _speed = 5.f;
-    IUnit* _unit = nullptr;
+    std::weak_ptr<IUnit> _unit;
     float _distanceTravelled = 0.f;
     bool _isDone = false;
     int32_t _obstaclesLayer = 0;

@@ -71,7 +71,7 @@ void EnemiesInRangeListener::Awake() {
     InvokeRepeating([this] { CheckForEnemies(); }, CheckInterval, CheckInterval);
 }
 
-void EnemiesInRangeListener::Init(IUnit* unit) {
+void EnemiesInRangeListener::Init(const std::shared_ptr<IUnit>& unit) {
     _unit = unit;
     if (unit == nullptr) return;
     _layerMask = Platform::LayerMask::GetMask({"Units"});
@@ -80,10 +80,11 @@ void EnemiesInRangeListener::Init(IUnit* unit) {
 }
 
 void EnemiesInRangeListener::CheckForEnemies() {
-    if (_unit == nullptr) return;
+    const std::shared_ptr<IUnit> self = _unit.lock();
+    if (self == nullptr) return;
     const LevelCore* core = LevelCore::Instance();
-    const UnitSettings* settings = _unit->Settings();
-    const Platform::Transform* body = _unit->Transform();
+    const UnitSettings* settings = self->Settings();
+    const Platform::Transform* body = self->Transform();
     if (core == nullptr || settings == nullptr || body == nullptr) return;
     if (_overlapResults.empty()) _overlapResults.resize(InitialBufferSize);
 
@@ -110,7 +111,7 @@ void EnemiesInRangeListener::CheckForEnemies() {
         if (unit != nullptr && unit->Health() > 0) _enemyIds.push_back(unit->Id());
     }
     // Also when empty: that is how the states learn their target is gone.
-    _unit->PostFsmEvent(FsmEventArgs(FsmEventType::EnemiesInRange, std::span<const int32_t>(_enemyIds)));
+    self->PostFsmEvent(FsmEventArgs(FsmEventType::EnemiesInRange, std::span<const int32_t>(_enemyIds)));
 }
 
 }  // namespace Ironvale

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,12 @@ public:
     EnemiesInRangeListener(const EnemiesInRangeListener& other);
 
     // Binds the listener to `unit` and picks the enemy side; null unbinds (the unit is going away
-    // before its body).
-    void Init(IUnit* unit);
+    // before its body). The listener does not keep the unit alive: once it is gone, it looks no more.
+    void Init(const std::shared_ptr<IUnit>& unit);
     // One look around; nothing while no unit is bound.
     void CheckForEnemies();
 
-    [[nodiscard]] IUnit* Unit() const { return _unit; }
+    [[nodiscard]] std::shared_ptr<IUnit> Unit() const { return _unit.lock(); }
     [[nodiscard]] const std::string& EnemyTag() const { return _enemyTag; }
     [[nodiscard]] size_t BufferSize() const { return _overlapResults.size(); }
 
@@ -47,7 +48,7 @@ protected:
     void Awake() override;
 
 private:
-    IUnit* _unit = nullptr;
+    std::weak_ptr<IUnit> _unit;
     Platform::LayerMask _layerMask;
     std::string _enemyTag;
     std::vector<Platform::Physics::Collider*> _overlapResults;

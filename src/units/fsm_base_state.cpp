@@ -73,7 +73,7 @@ void FsmBaseState::SubscribeTimeInject() {
     LevelCore* core = LevelCore::Instance();
     if (core == nullptr) return;
     _timeSource = core;
-    _timeInject = core->onRoundTimeInject.Subscribe([this](float deltaTime) { RoundTimeInject(deltaTime); });
+    _timeInject = core->onRoundTimeInject.Subscribe(_lifetime, [this](float deltaTime) { RoundTimeInject(deltaTime); });
 }
 
 void FsmBaseState::UnsubscribeTimeInject() {

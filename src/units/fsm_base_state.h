@@ -60,6 +60,8 @@ protected:
 private:
     Platform::Ref<LevelCore> _timeSource;
     Platform::Subscription _timeInject;
+    // The time handler goes with this state, unsubscribed or not.
+    Platform::Lifetime _lifetime;
 };
 
 }  // namespace Ironvale

@@ -80,7 +80,7 @@ UnitBase::UnitBase(const UnitSettings& settings, int32_t id)
     if (::Ironvale::UnitVisualization* look = _unitVisualization.Get()) {
         if (UnitAnimator* animator = look->UnitAnimator()) {
             _animator = animator;
-            _attackSubscription = animator->OnAnimationAttackEvent.Subscribe(this, &UnitBase::OnAnimationAttack);
+            _attackSubscription = animator->OnAnimationAttackEvent.Subscribe(_lifetime, [this] { OnAnimationAttack(); });
         }
     } else {
         Log::Error(Format("[UNIT] Body |{0}| has no UnitVisualization: the unit never strikes", body.Name()));
@@ -100,9 +100,7 @@ UnitBase::UnitBase(const UnitSettings& settings, int32_t id)
     }
 
     _pathFollower = body.GetComponent<PathFollower>();
-    if (PathFollower* follower = _pathFollower.Get()) {
-        follower->Init(this);
-    } else {
+    if (_pathFollower.IsNull()) {
         Log::Error("[COMMAND] No GamePathFollower component on obj |" + body.Name() + "|");
         _inert = true;
     }
@@ -119,12 +117,7 @@ UnitBase::UnitBase(const UnitSettings& settings, int32_t id)
     }
 
     _enemiesListener = body.GetComponent<EnemiesInRangeListener>();
-    if (EnemiesInRangeListener* listener = _enemiesListener.Get()) {
-        // An inert unit would only chase: it is left without eyes.
-        if (!_inert) listener->Init(this);
-    } else {
-        Log::Error(Format("[UNIT] Body |{0}| has no EnemiesInRangeListener", body.Name()));
-    }
+    if (_enemiesListener.IsNull()) Log::Error(Format("[UNIT] Body |{0}| has no EnemiesInRangeListener", body.Name()));
 
     body.SetTag(_isPlayerSide ? "Friend" : "Enemy");
 
@@ -148,6 +141,16 @@ UnitBase::UnitBase(const UnitSettings& settings, int32_t id)
 }
 
 UnitBase::~UnitBase() { Release(); }
+
+void UnitBase::BindBody() {
+    if (_released) return;
+    const std::shared_ptr<UnitBase> self = weak_from_this().lock();
+    if (self == nullptr) return;  // not built by the registry: nothing shares it
+    if (PathFollower* follower = _pathFollower.Get()) follower->Init(self);
+    // An inert unit would only chase: it is left without eyes.
+    if (EnemiesInRangeListener* listener = _enemiesListener.Get(); listener != nullptr && !_inert)
+        listener->Init(self);
+}
 
 void UnitBase::AddStatesAndStart() {
     _fsm.Add(std::make_unique<FsmStartingState>(*this));

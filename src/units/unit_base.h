@@ -77,6 +77,7 @@ public:
     [[nodiscard]] Platform::Transform* Transform() const override;
     [[nodiscard]] ::Ironvale::UnitVisualization* UnitVisualization() const override;
 
+    void BindBody() override;
     void AssignPath(int32_t pathId) override;
     // Ignored once the unit was destroyed; an inert unit (no path follower) hears only its death
     // and the end of the level.
@@ -141,6 +142,8 @@ private:
     Platform::Ref<::Ironvale::UnitVisualization> _unitVisualization;
     Platform::Ref<UnitAnimator> _animator;
     Platform::Subscription _attackSubscription;
+    // The attack handler goes with the unit, released or not.
+    Platform::Lifetime _lifetime;
     Platform::Ref<PathFollower> _pathFollower;
     Platform::Ref<EnemiesInRangeListener> _enemiesListener;
     Platform::Ref<UnitHealthBar> _healthBar;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -97,7 +98,7 @@ protected:
 
     // Bound, on its path, through its first frame: listening from now on.
     void Begin(BezierPathComponent* path) {
-        follower->Init(&unit);
+        follower->Init(shared);
         follower->SetPath(path);
         engine.Step();
     }
@@ -109,7 +110,9 @@ protected:
     Platform::LogCapture log;
     Platform::Engine engine;
     Ironvale::UnitSettings settings;
-    RecordingUnit unit{settings};
+    // Shared, as the registry shares units; the follower holds it weakly.
+    std::shared_ptr<RecordingUnit> shared = std::make_shared<RecordingUnit>(settings);
+    RecordingUnit& unit = *shared;
     Ironvale::LevelCore* core = nullptr;
     GameObject* body = nullptr;
     PathFollower* follower = nullptr;
@@ -150,6 +153,21 @@ TEST_P(Walking, EachInjectedStepAdvancesSpeedTimesStepAlongThePath) {
 
 INSTANTIATE_TEST_SUITE_P(PathFollower, Walking, testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FollowerWorld, AUnitGoneWithoutUnbindingLeavesItsBodyStandingAndUnheard) {
+    auto passing = std::make_shared<RecordingUnit>(settings);
+    follower->Init(passing);
+    follower->SetPath(&StraightPath({0.f, 0.f, 0.f}, {0.f, 0.f, 10.f}));
+    engine.Step();
+    Inject(0.1f);
+    const float walked = Position().z;
+    EXPECT_GT(walked, 0.f);
+    passing.reset();  // the registry let go, and nobody told the follower
+    EXPECT_EQ(follower->Unit(), nullptr);
+    Inject(0.1f, 3);
+    follower->TestPathBlock(0.1f);
+    EXPECT_FLOAT_EQ(Position().z, walked) << "walked on for a unit that is gone";
+}
 
 struct EndCase {
     const char* Name;
@@ -298,7 +316,7 @@ TEST_P(StandsStill, InjectedTimeAndLaterPathsMoveNothing) {
     const StillCase& c = GetParam();
     if (!c.LevelAtFirstFrame) Platform::Object::DestroyImmediate(&core->GetGameObject());
     BezierPathComponent& path = StraightPath({0.f, 0.f, 1.f}, {0.f, 0.f, 10.f});
-    follower->Init(&unit);
+    follower->Init(shared);
     if (c.PathBeforeFirstFrame) follower->SetPath(&path);
     engine.Step();
     follower->SetPath(&path);  // what a later command would do
@@ -435,7 +453,7 @@ class SpeedBoosts : public FollowerWorld, public testing::WithParamInterface<Boo
 
 TEST_P(SpeedBoosts, EachBoostMultipliesNowAndDividesBackOnTheScaledClock) {
     const BoostCase& c = GetParam();
-    follower->Init(&unit);
+    follower->Init(shared);
     engine.Step();
     Platform::Time::SetTimeScale(c.TimeScale);
     const float start = Platform::Time::UnscaledTime();
@@ -457,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(PathFollower, SpeedBoosts, testing::ValuesIn(kBoosts),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(FollowerWorld, BoostsThatCouldNotBeUndoneAreRefused) {
-    follower->Init(&unit);
+    follower->Init(shared);
     engine.Step();
     const size_t warnings = log.Count(Platform::LogLevel::Warning);
     const float nan = std::numeric_limits<float>::quiet_NaN();

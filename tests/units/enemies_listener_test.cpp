@@ -188,7 +188,7 @@ TEST_F(ListenerWorld, AnUnboundListenerChecksNothingAndACopyStartsUnbound) {
 
     // Bound again: an enemy's listener looks for the player's side.
     auto enemy = Quiet(false, {0.f, 0.f, 5.f});
-    enemy->Listener().Init(enemy.get());
+    enemy->Listener().Init(enemy);
     EXPECT_EQ(enemy->Listener().EnemyTag(), "Friend");
     EXPECT_EQ(NextList(*this, *enemy), std::vector<int32_t>{observer->Id()});
 }

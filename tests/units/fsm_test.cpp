@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/enum_name.h"
+#include "core/level_core.h"
 #include "core/static_global_settings.h"
 #include "fsm_unit_fixture.h"
 #include "platform/core/engine.h"
@@ -384,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(States, StartClock,
 
 TEST_F(StateWorld, TheListenerSetsAWaitingUnitOffAtItsFirstCheckPastOneSecond) {
     far->Place({0.f, 0.f, 12.f});  // out of range: the list is {2} alone
-    self->Listener().Init(self.get());
+    self->Listener().Init(self);
     float setOff = -1.f;
     for (int frame = 0; frame < 120 && setOff < 0.f; ++frame) {
         Steps(1);
@@ -468,15 +469,20 @@ TEST_F(StateWorld, RunningStepsKeepCountingDownWhileBlocked) {
 }
 
 TEST_F(StateWorld, AStateDestroyedWhileSubscribedLeavesNoHandlerBehind) {
+    Ironvale::LevelCore* core = Ironvale::LevelCore::Instance();
+    ASSERT_NE(core, nullptr);
+    const size_t before = core->onRoundTimeInject.Count();
     {
         Ironvale::FsmAggroMoveState chase(*self);
         self->SetTargetId(2);
         chase.OnEnter();
+        ASSERT_EQ(core->onRoundTimeInject.Count(), before + 1) << "the chase listens to the round's time";
         Steps(2);
     }
-    // Under the sanitizer a handler left behind would touch the destroyed state here.
+    EXPECT_EQ(core->onRoundTimeInject.Count(), before) << "the destroyed state's handler is still there";
+    core->onRoundTimeInject.Invoke(0.1f);  // would run the handler of the destroyed state
     Steps(5);
-    SUCCEED();
+    EXPECT_EQ(core->onRoundTimeInject.Count(), before);
 }
 
 // ------------------------------------------------------------------ closing on the nearest
@@ -583,7 +589,7 @@ TEST_P(TargetDied, TheListenerEndsTheFightOrTurnsToTheNext) {
     far->Place(c.OtherInRange ? Vector3(0.f, 0.f, 4.f) : Vector3(0.f, 0.f, 12.f));
     Enter(*self, c.From, 2);
     near->SetHealthQuietly(0);  // still on "Units": only its health tells
-    self->Listener().Init(self.get());
+    self->Listener().Init(self);
 
     Steps(8);  // more than one check
 

@@ -68,7 +68,7 @@ inline std::unique_ptr<Anim::AnimatorController> FsmController() {
     return c;
 }
 
-class FsmTestUnit final : public Testing::StubUnit {
+class FsmTestUnit final : public Testing::StubUnit, public std::enable_shared_from_this<FsmTestUnit> {
 public:
     FsmTestUnit(const Ironvale::UnitSettings& settings, int32_t id, Anim::AnimatorController* controller)
         : StubUnit(&settings, id), _health(settings.maxHealth) {
@@ -77,7 +77,7 @@ public:
         body.SetLayer(Platform::Layers::NameToLayer("Units"));
         body.AddComponent<Platform::Physics::BoxCollider>().SetSize({0.6f, 1.f, 0.6f});
         body.AddComponent<Platform::Navigation::NavMeshAgent>().SetSpeed(settings.moveSpeed);
-        auto& follower = body.AddComponent<Ironvale::PathFollower>();
+        body.AddComponent<Ironvale::PathFollower>();
         auto& listener = body.AddComponent<Ironvale::EnemiesInRangeListener>();
         auto& look = body.AddComponent<Ironvale::UnitVisualization>();
         auto& driver = body.AddComponent<Ironvale::UnitAnimator>();
@@ -91,8 +91,6 @@ public:
         _look = &look;
         _animator = &animator;
         _listener = &listener;
-        follower.Init(this);
-        listener.Init(this);
 
         // The order the unit kinds add them in.
         Fsm.Add(std::make_unique<Ironvale::FsmStartingState>(*this));
@@ -105,6 +103,12 @@ public:
         Fsm.Start<Ironvale::FsmStartingState>();
     }
     ~FsmTestUnit() override { Stop(); }
+    void BindBody() override {
+        const std::shared_ptr<FsmTestUnit> self = shared_from_this();
+        if (GameObject* body = _body.Get())
+            if (auto* follower = body->GetComponent<Ironvale::PathFollower>()) follower->Init(self);
+        if (auto* listener = _listener.Get()) listener->Init(self);
+    }
     FsmTestUnit(const FsmTestUnit&) = delete;
     FsmTestUnit& operator=(const FsmTestUnit&) = delete;
 

@@ -111,8 +111,8 @@ TEST_F(UnitsFixture, ConstructionBindsEverythingOnTheBodyInItsPlace) {
         EXPECT_EQ(radius->InitColor, settings.IsPlayerSide ? global->FriendAgroZoneColor : global->EnemyAgroZoneColor);
 
         EXPECT_FLOAT_EQ(body->GetComponent<Platform::Navigation::NavMeshAgent>()->Speed(), settings.moveSpeed);
-        EXPECT_EQ(body->GetComponent<Ironvale::PathFollower>()->Unit(), unit.get());
-        EXPECT_EQ(body->GetComponent<Ironvale::EnemiesInRangeListener>()->Unit(), unit.get());
+        EXPECT_EQ(body->GetComponent<Ironvale::PathFollower>()->Unit().get(), unit.get());
+        EXPECT_EQ(body->GetComponent<Ironvale::EnemiesInRangeListener>()->Unit().get(), unit.get());
 
         Ironvale::UnitHealthBar* bar = unit->HealthBar();
         ASSERT_NE(bar, nullptr);

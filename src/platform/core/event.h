@@ -2,14 +2,23 @@
 // Multicast callbacks. Handlers run synchronously in subscription order. A handler may subscribe
 // or unsubscribe anyone (itself included) while the event runs: removed handlers that have not
 // run yet are skipped, handlers added during a call first run on the next call.
+//
+// Handlers never outlive what they were subscribed for. A handler whose owner is an engine object
+// (a component, a game object) is dropped once that object is destroyed; a plain object that
+// subscribes passes its Lifetime (or a weak_ptr to itself) and is dropped once it is gone. So a
+// forgotten Unsubscribe leaves a dead entry behind, never a call into freed memory.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#include "platform/core/ref.h"
 
 namespace Platform {
 
@@ -20,8 +29,53 @@ struct Subscription {
     friend bool operator==(const Subscription&, const Subscription&) = default;
 };
 
+// What a plain object (not an engine object) subscribes with, so its handlers go when it does.
+// Keep it as a member; a copy is a new lifetime.
+class Lifetime {
+public:
+    Lifetime() = default;
+    Lifetime(const Lifetime&) {}
+    Lifetime& operator=(const Lifetime&) { return *this; }
+    [[nodiscard]] std::weak_ptr<const void> Watch() const { return _token; }
+
+private:
+    std::shared_ptr<const char> _token = std::make_shared<const char>('\0');
+};
+
 namespace Detail {
 uint64_t NextSubscriptionId();
+
+// How an entry knows its owner is still there: an engine object's liveness, a plain object's
+// weak pointer, or nothing to watch (free functions and handlers without an owner).
+class OwnerWatch {
+public:
+    OwnerWatch() = default;
+    explicit OwnerWatch(const Object* object) : _object(object), _kind(Kind::EngineObject) {}
+    explicit OwnerWatch(std::weak_ptr<const void> plain) : _plain(std::move(plain)), _kind(Kind::PlainObject) {}
+
+    template <class C>
+    static OwnerWatch For(const C* owner) {
+        if constexpr (std::is_base_of_v<Object, C>) {
+            return OwnerWatch(static_cast<const Object*>(owner));
+        } else {
+            return OwnerWatch();
+        }
+    }
+    [[nodiscard]] bool Gone() const {
+        switch (_kind) {
+            case Kind::EngineObject: return !_object.IsAlive();
+            case Kind::PlainObject: return _plain.expired();
+            case Kind::Nothing: break;
+        }
+        return false;
+    }
+
+private:
+    enum class Kind { Nothing, EngineObject, PlainObject };
+    AliveWatch _object;
+    std::weak_ptr<const void> _plain;
+    Kind _kind = Kind::Nothing;
+};
 
 // Identity of "this method on this object", so the same pair can be removed again.
 struct MethodKey {
@@ -55,14 +109,34 @@ public:
     Event(const Event&) {}
     Event& operator=(const Event&) { return *this; }
 
-    Subscription Subscribe(Handler handler) { return Add(nullptr, {}, std::move(handler)); }
-    Subscription Subscribe(const void* owner, Handler handler) { return Add(owner, {}, std::move(handler)); }
+    Subscription Subscribe(Handler handler) { return Add(nullptr, {}, {}, std::move(handler)); }
+    // `owner` tags the handler for UnsubscribeAll(owner); an engine object as owner also ends it
+    // when the object is destroyed.
+    template <class C>
+    Subscription Subscribe(const C* owner, Handler handler) {
+        return Add(owner, {}, Detail::OwnerWatch::For(owner), std::move(handler));
+    }
+    // For plain objects: the handler is dropped once `owner` is gone.
+    Subscription Subscribe(const Lifetime& owner, Handler handler) {
+        return Add(&owner, {}, Detail::OwnerWatch(owner.Watch()), std::move(handler));
+    }
 
-    // Subscribes object->method; Unsubscribe(object, method) removes it again.
+    // Subscribes object->method; Unsubscribe(object, method) removes it again. When the object is
+    // an engine object, the handler is dropped once it is destroyed.
     template <class C>
     Subscription Subscribe(C* object, void (C::*method)(Args...)) {
-        return Add(object, Detail::MethodKey::Of(object, method),
+        return Add(object, Detail::MethodKey::Of(object, method), Detail::OwnerWatch::For(object),
                    [object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); });
+    }
+    // The same for a plain object shared by shared_ptr: it is not kept alive by the event.
+    template <class C>
+    Subscription Subscribe(const std::shared_ptr<C>& object, void (C::*method)(Args...)) {
+        std::weak_ptr<C> weak = object;
+        return Add(object.get(), Detail::MethodKey::Of(object.get(), method),
+                   Detail::OwnerWatch(std::weak_ptr<const void>(object)),
+                   [weak = std::move(weak), method](Args... args) {
+                       if (std::shared_ptr<C> held = weak.lock()) (held.get()->*method)(std::forward<Args>(args)...);
+                   });
     }
 
     void Unsubscribe(Subscription subscription) {
@@ -77,6 +151,12 @@ public:
     void Unsubscribe(C* object, void (C::*method)(Args...)) {
         const auto key = Detail::MethodKey::Of(object, method);
         for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
+            // An entry of a destroyed owner may carry the same address as a new one: drop it, and
+            // keep looking for the live one.
+            if (it->Alive && it->Watch.Gone()) {
+                Remove(*it);
+                continue;
+            }
             if (it->Alive && it->Key == key) {
                 Remove(*it);
                 break;
@@ -110,12 +190,23 @@ public:
         for (size_t i = 0; i < count; ++i) {
             // References into a deque survive push_back, and nothing is erased while we run.
             Entry& entry = _entries[i];
-            if (entry.Alive) entry.Fn(args...);
+            if (!entry.Alive) continue;
+            if (entry.Watch.Gone()) {
+                Remove(entry);
+                continue;
+            }
+            entry.Fn(args...);
         }
     }
     void operator()(Args... args) { Invoke(std::forward<Args>(args)...); }
 
-    [[nodiscard]] size_t Count() const { return _entries.size() - _dead; }
+    // Live handlers: those of gone owners are not counted, even before a call drops them.
+    [[nodiscard]] size_t Count() const {
+        size_t count = 0;
+        for (const auto& entry : _entries)
+            if (entry.Alive && !entry.Watch.Gone()) ++count;
+        return count;
+    }
     [[nodiscard]] bool Empty() const { return Count() == 0; }
 
 private:
@@ -123,13 +214,14 @@ private:
         uint64_t Id;
         const void* Owner;
         Detail::MethodKey Key;
+        Detail::OwnerWatch Watch;
         Handler Fn;
         bool Alive;
     };
 
-    Subscription Add(const void* owner, Detail::MethodKey key, Handler handler) {
+    Subscription Add(const void* owner, Detail::MethodKey key, Detail::OwnerWatch watch, Handler handler) {
         const uint64_t id = Detail::NextSubscriptionId();
-        _entries.push_back(Entry{id, owner, key, std::move(handler), true});
+        _entries.push_back(Entry{id, owner, key, std::move(watch), std::move(handler), true});
         return Subscription{id};
     }
 

@@ -18,6 +18,10 @@ Object::Object(const Object&) : Object() {}
 
 Object::~Object() { _refBlock->Target = nullptr; }
 
+AliveWatch::AliveWatch(const Object* object) {
+    if (object != nullptr) _block = object->_refBlock;
+}
+
 RefBase::RefBase() {
     if (auto* scope = Detail::CloneScope::Active()) scope->Track(this);
 }

@@ -66,6 +66,7 @@ protected:
 
 private:
     friend class RefBase;
+    friend class AliveWatch;
     friend class Detail::CloneScope;
     friend class Engine;
     std::shared_ptr<RefBlock> _refBlock;

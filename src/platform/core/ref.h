@@ -41,6 +41,18 @@ private:
     std::shared_ptr<RefBlock> _block;
 };
 
+// Whether an object is still alive, for bookkeeping that must not act as a Ref (a clone never
+// re-points it). Alive until the object is destroyed, or marked for destruction.
+class AliveWatch {
+public:
+    AliveWatch() = default;
+    explicit AliveWatch(const Object* object);
+    [[nodiscard]] bool IsAlive() const { return _block != nullptr && _block->Target != nullptr; }
+
+private:
+    std::shared_ptr<const RefBlock> _block;
+};
+
 template <class T>
 class Ref : public RefBase {
 public:

@@ -1,5 +1,7 @@
 #include "platform/ui/game_events.h"
 
+#include "platform/core/object.h"
+
 namespace Platform::UI {
 
 namespace {
@@ -14,12 +16,23 @@ void GameEvents::Send(std::string_view name) {
     Bus().Invoke(message);
 }
 
-Subscription GameEvents::Listen(const void* owner, Handler handler) { return Bus().Subscribe(owner, std::move(handler)); }
-
-Subscription GameEvents::Listen(const void* owner, std::string name, std::function<void()> handler) {
+namespace {
+template <class Owner>
+Subscription ListenFor(const Owner* owner, std::string name, std::function<void()> handler) {
     return Bus().Subscribe(owner, [name = std::move(name), handler = std::move(handler)](const std::string& sent) {
         if (sent == name) handler();
     });
+}
+}  // namespace
+
+Subscription GameEvents::Listen(const Object* owner, Handler handler) { return Bus().Subscribe(owner, std::move(handler)); }
+Subscription GameEvents::Listen(const void* owner, Handler handler) { return Bus().Subscribe(owner, std::move(handler)); }
+
+Subscription GameEvents::Listen(const Object* owner, std::string name, std::function<void()> handler) {
+    return ListenFor(owner, std::move(name), std::move(handler));
+}
+Subscription GameEvents::Listen(const void* owner, std::string name, std::function<void()> handler) {
+    return ListenFor(owner, std::move(name), std::move(handler));
 }
 
 void GameEvents::Unlisten(Subscription subscription) { Bus().Unsubscribe(subscription); }
