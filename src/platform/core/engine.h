@@ -245,6 +245,8 @@ private:
 
     void LogCallbackException(const Component& component, const char* callback, const char* what);
 
+    // Deadlines come in as float seconds and clocks add up in doubles; within a microsecond is "reached".
+    static constexpr double kClockSlack = 1e-6;
     static Engine* s_current;
 
     EngineConfig _config;
