@@ -7,11 +7,12 @@
 #include <thread>
 
 #include "platform/core/clone_scope.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/random.h"
 
 namespace Platform {
 
-Engine* Engine::s_current = nullptr;
+thread_local Engine* Engine::s_current = nullptr;
 
 namespace {
 
@@ -42,6 +43,7 @@ Engine::~Engine() {
     Quit();
     _modules.clear();
     s_current = nullptr;
+    Detail::ResetEngineState();
 }
 
 Engine& Engine::Current() {
