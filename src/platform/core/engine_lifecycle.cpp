@@ -1,6 +1,8 @@
 // Awake, OnEnable, OnDisable and Start: components follow their objects' active state.
 #include "platform/core/engine.h"
 
+#include "platform/core/assert.h"
+
 namespace Platform {
 
 // ---------------------------------------------------------------- lifecycle
@@ -19,7 +21,9 @@ void Engine::Unlist(Component& component) {
     for (int list = 0; list < 3; ++list) {
         const int32_t slot = component._slot[list];
         if (slot < 0) continue;
-        _lists[list][static_cast<size_t>(slot)] = nullptr;
+        Component*& entry = _lists[list][static_cast<size_t>(slot)];
+        IRONVALE_ASSERT(entry == &component, "a component's slot in a frame list points elsewhere");
+        entry = nullptr;
         component._slot[list] = -1;
         ++_listHoles[list];
     }

@@ -1,6 +1,7 @@
 // The physics world: its Bullet objects, and colliders and bodies coming and going.
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collision_group.h"
@@ -140,6 +141,7 @@ void World::Forget(Collider& collider) {
 
 void World::Unwatch(Proxy& proxy) {
     const size_t index = proxy.Watch;
+    IRONVALE_ASSERT(index < _watched.size() && _watched[index].Owner == &proxy, "a proxy's watch entry points elsewhere");
     _watched[index] = _watched.back();
     _watched[index].Owner->Watch = index;
     _watched.pop_back();
