@@ -3,8 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -20,16 +18,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 // Shipped assets, a throw-away settings store and a quiet log, once per benchmark.
 struct ShippedContent {
-    std::filesystem::path dir;
+    Testing::TempDir dir{"ironvale-bench"};
     ShippedContent() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ironvale-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) dir = pattern;
-        (void)Platform::Prefs::Open(dir);
+        (void)Platform::Prefs::Open(dir.Path());
         Platform::AssetStore::Clear();
         Platform::AssetStore::SetRoot(IRONVALE_SHIPPED_ASSETS);
         Platform::ProjectSettings::Load(IRONVALE_SHIPPED_ASSETS);
@@ -38,8 +35,6 @@ struct ShippedContent {
     ~ShippedContent() {
         Platform::AssetStore::Clear();
         Platform::Prefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

@@ -17,7 +17,7 @@ public:
 
 private:
     static void SetScale(float scale);
-    static inline bool _isGamePaused = false;
+    static inline thread_local bool _isGamePaused = false;
 };
 
 }  // namespace Ironvale

@@ -98,7 +98,7 @@ private:
     [[nodiscard]] bool IsInert() const { return _settings.IsNull(); }
     [[nodiscard]] std::string LevelName() const;
 
-    static inline Platform::Ref<LevelCore> _instance;
+    static inline thread_local Platform::Ref<LevelCore> _instance;
 
     std::unique_ptr<Ironvale::CommandFabric> _commandFabric;
     std::unique_ptr<Ironvale::UnitFabric> _unitFabric;

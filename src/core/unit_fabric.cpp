@@ -5,6 +5,7 @@
 
 #include "core/level_core.h"
 #include "core/unit_settings.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -13,7 +14,7 @@ namespace Ironvale {
 
 namespace {
 UnitFabric::UnitConstructor& ConstructorOverride() {
-    static UnitFabric::UnitConstructor constructor;
+    thread_local UnitFabric::UnitConstructor constructor;
     return constructor;
 }
 
@@ -32,6 +33,8 @@ UnitFabric::UnitConstructor* KindSlot(UnitType type) {
     }
     return nullptr;
 }
+// A test's own unit kinds last as long as its engine.
+[[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { ConstructorOverride() = {}; });
 }  // namespace
 
 void UnitFabric::SetUnitConstructor(UnitConstructor constructor) { ConstructorOverride() = std::move(constructor); }

@@ -49,7 +49,7 @@ public:
 private:
     static void Write(std::string_view text, bool isWarning, bool isText);
 
-    static inline Platform::Ref<const DebugSettings> _settings;
+    static inline thread_local Platform::Ref<const DebugSettings> _settings;
 };
 
 }  // namespace Keystack::Systems::Debugging

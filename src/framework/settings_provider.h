@@ -19,7 +19,7 @@ public:
     void Awake() override;
 
 private:
-    static inline Platform::Ref<SettingsProvider> _instance;
+    static inline thread_local Platform::Ref<SettingsProvider> _instance;
 };
 
 }  // namespace Keystack::Systems::Settings

@@ -32,12 +32,15 @@ public:
     }
 
     // The registered instance; null before it woke and after it was destroyed. Never searches.
-    [[nodiscard]] static T* Instance() { return _instance.Get(); }
-    [[nodiscard]] static bool Exists() { return !_instance.IsNull(); }
+    [[nodiscard]] static T* Instance() { return Registered().Get(); }
+    [[nodiscard]] static bool Exists() { return !Registered().IsNull(); }
 
     // Raised after a registered instance ran Initialize from its first-frame step. Never cleared
-    // here: a subscriber that goes away removes itself.
-    static inline Platform::Event<> OnInitialized;
+    // here: a subscriber that goes away removes itself. One per thread, as the engine is.
+    static Platform::Event<>& OnInitialized() {
+        thread_local Platform::Event<> initialized;
+        return initialized;
+    }
 
     // The service's own set-up.
     virtual void Initialize() = 0;
@@ -51,7 +54,7 @@ public:
     // is no longer alive (it was a duplicate).
     void Awake() override {
         if (!Exists()) {
-            if (T* self = dynamic_cast<T*>(this)) _instance = self;
+            if (T* self = dynamic_cast<T*>(this)) Registered() = self;
             if (KeepAliveOnLoad) DontDestroyOnLoad(&GetGameObject());
             return;
         }
@@ -64,11 +67,16 @@ public:
     void Start() override {
         if (!AutoInitializeOnStart) return;
         Initialize();
-        if (!OnInitialized.Empty()) OnInitialized.Invoke();
+        if (!OnInitialized().Empty()) OnInitialized().Invoke();
     }
 
 private:
-    static inline Platform::Ref<T> _instance;
+    // This thread's engine's instance (a function-local, which the compiler handles better in
+    // templates than a thread-local member).
+    static Platform::Ref<T>& Registered() {
+        thread_local Platform::Ref<T> instance;
+        return instance;
+    }
 };
 
 }  // namespace Keystack::Miscellaneous

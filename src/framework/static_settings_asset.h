@@ -17,9 +17,11 @@ public:
     using Super = Platform::SettingsAsset;
 
     [[nodiscard]] static T* Instance() {
-        if (T* held = _instance.Get()) return held;
-        _instance = Platform::Resources::Load<T>(ResourcePath());
-        return _instance.Get();
+        // Per thread: the asset belongs to the store of this thread's engine.
+        thread_local Platform::Ref<T> instance;
+        if (T* held = instance.Get()) return held;
+        instance = Platform::Resources::Load<T>(ResourcePath());
+        return instance.Get();
     }
 
     // "Settings/StaticGlobalSettings"
@@ -27,9 +29,6 @@ public:
         static const std::string path = "Settings/" + std::string(T::StaticTypeName);
         return path;
     }
-
-private:
-    static inline Platform::Ref<T> _instance;
 };
 
 }  // namespace Keystack::Miscellaneous

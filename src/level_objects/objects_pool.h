@@ -38,7 +38,7 @@ private:
     Platform::Ref<Platform::Transform> _parentObject;
     Platform::Ref<Platform::GameObject> _prefabObject;
     std::vector<Platform::Ref<Platform::GameObject>> _objectsList;
-    static inline int s_totalPoolsCount = 0;
+    static inline thread_local int s_totalPoolsCount = 0;
 };
 
 }  // namespace Keystack::Miscellaneous

@@ -45,7 +45,7 @@ protected:
 
 private:
     std::map<Platform::Guid, PoolPart> _pools;
-    static inline Platform::Ref<PoolManager> _instance;
+    static inline thread_local Platform::Ref<PoolManager> _instance;
 };
 
 }  // namespace Ironvale

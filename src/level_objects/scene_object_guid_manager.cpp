@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "level_objects/scene_object_guid.h"
+#include "platform/core/engine_state.h"
 
 namespace Ironvale {
 
+namespace {
+// Which object holds which identifier is this thread's engine's business, and ends with it.
+[[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { SceneObjectGuidManager::Cleanup(); });
+}  // namespace
+
 SceneObjectGuidManager& SceneObjectGuidManager::Instance() {
-    static std::unique_ptr<SceneObjectGuidManager> instance;
+    thread_local std::unique_ptr<SceneObjectGuidManager> instance;
     if (!instance) instance = std::make_unique<SceneObjectGuidManager>();
     return *instance;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/static_global_settings.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -12,6 +13,15 @@
 #include "platform/ui/pointer_event_data.h"
 
 namespace Ironvale {
+
+const bool LevelFieldInput::s_dropsWithEngine = Platform::ResetWithEngine([] {
+    OnFieldDragBegin.Clear();
+    OnFieldDrag.Clear();
+    OnFieldDragEnd.Clear();
+    _takeInput = false;
+    _inputOwner = {};
+    _inputPointer = 0;
+});
 
 namespace {
 

@@ -43,11 +43,11 @@ public:
 
     // A drag began on the start zone: the point under the finger, the unit it belongs to, and
     // whether it started on the end-of-path marker (continue that unit's path).
-    static inline Platform::Event<Platform::Vector3, int32_t, bool> OnFieldDragBegin;
+    static inline thread_local Platform::Event<Platform::Vector3, int32_t, bool> OnFieldDragBegin;
     // A new drag point was accepted.
-    static inline Platform::Event<Platform::Vector3> OnFieldDrag;
+    static inline thread_local Platform::Event<Platform::Vector3> OnFieldDrag;
     // The drag that began has ended.
-    static inline Platform::Event<> OnFieldDragEnd;
+    static inline thread_local Platform::Event<> OnFieldDragEnd;
 
     // Whether a drag is live anywhere in the level.
     [[nodiscard]] static bool IsDragLive();
@@ -77,10 +77,12 @@ private:
     static void ReleaseInput();
 
     // A drag is in progress; shared by all spawn points.
-    static inline bool _takeInput = false;
+    static inline thread_local bool _takeInput = false;
     // Who started it, so a stale flag can never lock drawing for the rest of the run.
-    static inline Platform::Ref<LevelFieldInput> _inputOwner;
-    static inline int32_t _inputPointer = 0;
+    static inline thread_local Platform::Ref<LevelFieldInput> _inputOwner;
+    static inline thread_local int32_t _inputPointer = 0;
+    // The callbacks and the drag above last as long as the engine (platform/core/engine_state.h).
+    static const bool s_dropsWithEngine;
 
     Platform::Ref<Platform::GameObject> _endPoint;  // may be absent
     Platform::LayerMask _startZoneLayer;

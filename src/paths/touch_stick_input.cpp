@@ -1,9 +1,15 @@
 #include "paths/touch_stick_input.h"
 
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
 namespace Ironvale {
+
+namespace {
+[[maybe_unused]] const bool kDropsWithEngine =
+    Platform::ResetWithEngine([] { TouchStickInput::OnMoveDirectionChanged.Clear(); });
+}  // namespace
 
 void TouchStickInput::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);

@@ -22,7 +22,7 @@ public:
     static constexpr float MinDirectionChange2 = 0.002f;
 
     // The stick's new direction (length up to 1; zero when released).
-    static inline Platform::Event<Platform::Vector2> OnMoveDirectionChanged;
+    static inline thread_local Platform::Event<Platform::Vector2> OnMoveDirectionChanged;
 
     void SetTouchStick(Platform::Input::TouchStick* stick) { _touchStick = stick; }
     [[nodiscard]] Platform::Vector2 LastMoveDirection() const { return _lastMoveDirection; }

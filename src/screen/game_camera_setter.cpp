@@ -38,13 +38,13 @@ Platform::Camera* GameplayCameraSetter::GetCamera() const {
     const GameplayCamera* service = GameplayCamera::Instance();
     return service != nullptr ? service->Camera() : nullptr;
 }
-Platform::Event<>& GameplayCameraSetter::InitializedEvent() const { return GameplayCamera::OnInitialized; }
+Platform::Event<>& GameplayCameraSetter::InitializedEvent() const { return GameplayCamera::OnInitialized(); }
 
 Platform::Camera* UiCameraSetter::GetCamera() const {
     const UICamera* service = UICamera::Instance();
     return service != nullptr ? service->Camera() : nullptr;
 }
-Platform::Event<>& UiCameraSetter::InitializedEvent() const { return UICamera::OnInitialized; }
+Platform::Event<>& UiCameraSetter::InitializedEvent() const { return UICamera::OnInitialized(); }
 
 }  // namespace Miscellaneous
 

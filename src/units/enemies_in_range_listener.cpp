@@ -9,6 +9,7 @@
 #include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "paths/path_follower.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
@@ -57,9 +58,11 @@ private:
 };
 
 BodyIndex& Bodies() {
-    static BodyIndex index;
+    thread_local BodyIndex index;
     return index;
 }
+
+[[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { Bodies() = {}; });
 
 }  // namespace
 

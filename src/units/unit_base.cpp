@@ -13,6 +13,7 @@
 #include "framework/sound_system.h"
 #include "paths/path_follower.h"
 #include "paths/unit_of_object.h"
+#include "platform/core/engine_state.h"
 #include "platform/animation/animator.h"
 #include "platform/bezier/bezier_path_component.h"
 #include "platform/core/engine.h"
@@ -47,6 +48,11 @@ using Platform::Log;
 using Platform::Vector3;
 
 namespace {
+[[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] {
+    UnitBase::OnUnitDamaged.Clear();
+    UnitBase::OnUnitHit.Clear();
+});
+
 // A zero scale on a template would turn the ring's scale into infinities.
 float Divisor(float scale) { return scale != 0.f ? scale : 1.f; }
 

@@ -44,7 +44,7 @@ public:
     static constexpr float FaceTargetDuration = 0.3f;
 
     // Every damage any unit takes, with the unit's id: the round's end waits for the fighting.
-    static inline Platform::Event<int32_t> OnUnitDamaged;
+    static inline thread_local Platform::Event<int32_t> OnUnitDamaged;
     // The same hits in full, for traces and tools: who took how much from whom, and what is left.
     struct UnitHit {
         int32_t Id = 0;
@@ -52,7 +52,7 @@ public:
         int32_t Damage = 0;
         int32_t Health = 0;    // after the hit
     };
-    static inline Platform::Event<const UnitHit&> OnUnitHit;
+    static inline thread_local Platform::Event<const UnitHit&> OnUnitHit;
 
     // Clones the body at the world origin and binds everything on it; the kinds add the states.
     UnitBase(const UnitSettings& settings, int32_t id);

@@ -20,7 +20,7 @@
 #include "platform/assets/reflection.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "shipped_world.h"
+#include "testing/shipped_engine.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ std::vector<const TypeInfo*> ComponentTypes() {
     return types;
 }
 
-class CloneEveryField : public ContentTesting::ShippedWorld {};
+class CloneEveryField : public Testing::ShippedEngine {};
 
 TEST_F(CloneEveryField, EveryFieldOfEveryComponentTypeSurvivesAClone) {
     const std::vector<const TypeInfo*> types = ComponentTypes();

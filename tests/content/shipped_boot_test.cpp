@@ -13,10 +13,12 @@
 #include "level_objects/scene_object_guid.h"
 #include "platform/audio/audio_module.h"
 #include "platform/render/particle_system.h"
-#include "shipped_world.h"
+#include "testing/shipped_engine.h"
 #include "units/agro_radius.h"
 
 namespace ContentTesting {
+
+using ShippedWorld = Testing::ShippedEngine;
 namespace {
 
 using Keystack::Systems::Sound::Sound;

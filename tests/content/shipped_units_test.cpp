@@ -17,9 +17,11 @@
 #include "platform/physics/physics.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
-#include "shipped_world.h"
+#include "testing/shipped_engine.h"
 
 namespace ContentTesting {
+
+using ShippedWorld = Testing::ShippedEngine;
 namespace {
 
 using Ironvale::UnitSettings;

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "level_world.h"
 #include "platform/assets/asset_store.h"
+#include "testing/temp_dir.h"
 #include "platform/prefs/prefs.h"
 
 namespace CoreTesting {
@@ -19,19 +20,15 @@ using Ironvale::StaticGlobalSettings;
 class StoredSettings : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ironvale-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
         ASSERT_TRUE(Platform::Prefs::Open(_dir));
     }
     void TearDown() override {
         Platform::Prefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
     }
 
 private:
-    std::filesystem::path _dir;
+    Testing::TempDir _scratch{"ironvale-settings"};
+    const std::filesystem::path _dir = _scratch.Path();
 };
 
 struct AdsSwitchCase {

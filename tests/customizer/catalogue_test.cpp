@@ -10,6 +10,7 @@
 #include "customizer/customizer_group_price.h"
 #include "customizer/unit_skins_category.h"
 #include "platform/core/log.h"
+#include "testing/temp_dir.h"
 #include "platform/prefs/prefs.h"
 
 namespace CustomizerTesting {
@@ -22,9 +23,6 @@ using namespace Gameplay::UnitsCustomizer;
 class Catalogue : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ironvale-catalogue-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
         ASSERT_TRUE(Platform::Prefs::Open(_dir));
 
         weapons.Key = "sword";
@@ -40,8 +38,6 @@ protected:
     }
     void TearDown() override {
         Platform::Prefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
     }
 
     UnitWeaponConfig* Weapon(const std::string& key) {
@@ -65,7 +61,8 @@ protected:
     int skinChanges = 0;
 
 private:
-    std::filesystem::path _dir;
+    Testing::TempDir _scratch{"ironvale-catalogue"};
+    const std::filesystem::path _dir = _scratch.Path();
     std::vector<std::unique_ptr<UnitWeaponConfig>> _weaponItems;
     std::vector<std::unique_ptr<UnitSkinConfig>> _skinItems;
 };

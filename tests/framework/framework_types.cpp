@@ -34,17 +34,6 @@ FrameworkWorld::~FrameworkWorld() {
     Platform::AssetStore::Clear();
 }
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ironvale-framework-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    Path = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-}
-
 void ScratchDir::Write(const std::string& relative, const std::string& text) const {
     const auto file = Path / relative;
     std::filesystem::create_directories(file.parent_path());

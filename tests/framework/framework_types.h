@@ -9,6 +9,7 @@
 #include "framework/singleton.h"
 #include "framework/static_settings_asset.h"
 #include "platform/core/engine.h"
+#include "testing/temp_dir.h"
 
 namespace FrameworkTesting {
 
@@ -63,9 +64,8 @@ struct FrameworkWorld {
 
 // A fresh directory, removed afterwards.
 struct ScratchDir {
-    std::filesystem::path Path;
-    ScratchDir();
-    ~ScratchDir();
+    Testing::TempDir Dir{"ironvale-framework"};
+    const std::filesystem::path Path = Dir.Path();
     void Write(const std::string& relative, const std::string& text) const;
     [[nodiscard]] std::string Read(const std::string& relative) const;
 };

@@ -47,10 +47,10 @@ protected:
 
 TEST_P(AutoInitialize, DecidesWhetherStartInitializesAndAnnounces) {
     int raised = 0;
-    const auto subscription = Probe::OnInitialized.Subscribe([&] { ++raised; });
+    const auto subscription = Probe::OnInitialized().Subscribe([&] { ++raised; });
     WakeProbe("Service", GetParam().AutoInitialize);
     world.engine->RunFrames(3);
-    Probe::OnInitialized.Unsubscribe(subscription);
+    Probe::OnInitialized().Unsubscribe(subscription);
     EXPECT_EQ(Probe::Initialized, GetParam().Expected);
     EXPECT_EQ(raised, GetParam().Expected);
 }

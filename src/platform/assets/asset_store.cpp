@@ -8,6 +8,7 @@
 
 #include "platform/assets/hierarchy_reader.h"
 #include "platform/core/engine.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/log.h"
 
 namespace Platform {
@@ -19,14 +20,22 @@ struct StoreState {
     std::map<std::string, Ref<GameObject>, std::less<>> Templates;
     std::set<std::string, std::less<>> Reported;  // failed loads already logged
     std::vector<std::string> LoadingTemplates;     // to catch templates that contain themselves
-    std::map<std::string, AssetStore::FileLoader> Loaders;
     std::vector<ContentProblem> Problems;
 };
 
+// The root is set-up, the rest is what this thread's engine loaded (platform/core/engine_state.h).
 StoreState& State() {
-    static StoreState state;
+    thread_local StoreState state;
     return state;
 }
+
+// Registered by static initializers and only read afterwards: the same for every thread.
+std::map<std::string, AssetStore::FileLoader>& Loaders() {
+    static std::map<std::string, AssetStore::FileLoader> loaders;
+    return loaders;
+}
+
+[[maybe_unused]] const bool kDropsWithEngine = ResetWithEngine([] { AssetStore::Clear(); });
 
 // Paths are relative, forward-slashed, and never climb out of the assets directory.
 bool ValidAssetPath(std::string_view path) {
@@ -111,7 +120,7 @@ bool AssetStore::ReadFile(const std::filesystem::path& file, std::string& text) 
 }
 
 void AssetStore::RegisterFileLoader(std::string extension, FileLoader loader) {
-    State().Loaders[std::move(extension)] = std::move(loader);
+    Loaders()[std::move(extension)] = std::move(loader);
 }
 
 void AssetStore::ReportWrongType(std::string_view path, const Asset& asset, std::string_view wanted) {
@@ -170,8 +179,8 @@ Asset* AssetStore::Load(std::string_view path, ReadContext* requester) {
     }
     const std::filesystem::path relative(key);
     if (relative.has_extension() && relative.extension() != ".json") {
-        auto loader = s.Loaders.find(relative.extension().string());
-        if (loader == s.Loaders.end()) {
+        auto loader = Loaders().find(relative.extension().string());
+        if (loader == Loaders().end()) {
             ReportOnce(key, requester, "no loader reads '" + relative.extension().string() + "' files ('" + key + "')");
             return nullptr;
         }

@@ -7,7 +7,7 @@ namespace Platform {
 
 namespace {
 ProjectSettings& Settings() {
-    static ProjectSettings settings = [] {
+    thread_local ProjectSettings settings = [] {
         ProjectSettings s;
         s.layers[0] = "Default";
         s.Apply();

@@ -6,6 +6,7 @@
 #include "platform/assets/asset_store.h"
 #include "platform/assets/hierarchy_reader.h"
 #include "platform/core/engine.h"
+#include "platform/core/engine_state.h"
 
 namespace Platform {
 
@@ -16,9 +17,14 @@ struct BuildList {
 };
 
 BuildList& TheBuildList() {
-    static BuildList list;
+    thread_local BuildList list;
     return list;
 }
+
+[[maybe_unused]] const bool kDropsWithEngine = ResetWithEngine([] {
+    TheBuildList() = {};
+    SceneManager::SceneLoaded().Clear();
+});
 
 struct QueuedLoad {
     std::string Name;
@@ -210,7 +216,7 @@ Scene* SceneManager::GetSceneAt(size_t index) {
 }
 
 Event<Scene&, LoadSceneMode>& SceneManager::SceneLoaded() {
-    static Event<Scene&, LoadSceneMode> loaded;
+    thread_local Event<Scene&, LoadSceneMode> loaded;
     return loaded;
 }
 

@@ -18,7 +18,7 @@ public:
     static void SetVolume(float value);
 
 private:
-    inline static float s_volume = 1.f;
+    inline static thread_local float s_volume = 1.f;
 };
 
 }  // namespace Platform::Audio

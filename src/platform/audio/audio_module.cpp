@@ -6,7 +6,7 @@
 
 namespace Platform::Audio {
 
-AudioModule* AudioModule::s_current = nullptr;
+thread_local AudioModule* AudioModule::s_current = nullptr;
 
 AudioModule::AudioModule(BackendChoice choice) : AudioModule(OpenBackend(choice)) {}
 

@@ -28,7 +28,7 @@ public:
     void Update(float deltaTime, float unscaledDeltaTime) override;
 
 private:
-    static AudioModule* s_current;
+    static thread_local AudioModule* s_current;
     std::unique_ptr<AudioBackend> _backend;
     Subscription _pause;
     float _listenerVolume = -1.f;

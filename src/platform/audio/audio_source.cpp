@@ -14,7 +14,7 @@ namespace Platform::Audio {
 
 namespace {
 std::vector<AudioSource*>& Registry() {
-    static std::vector<AudioSource*> sources;
+    thread_local std::vector<AudioSource*> sources;
     return sources;
 }
 }  // namespace

@@ -9,7 +9,7 @@ void Application::SetPaused(bool paused) {
 }
 
 Event<bool>& Application::PauseChanged() {
-    static Event<bool> event;
+    thread_local Event<bool> event;
     return event;
 }
 

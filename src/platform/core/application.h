@@ -15,7 +15,7 @@ public:
     [[nodiscard]] static Event<bool>& PauseChanged();
 
 private:
-    inline static bool s_paused = false;
+    inline static thread_local bool s_paused = false;
 };
 
 }  // namespace Platform

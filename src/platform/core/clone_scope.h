@@ -27,7 +27,7 @@ public:
     void Repoint();
 
 private:
-    static CloneScope* s_active;
+    static thread_local CloneScope* s_active;
     CloneScope* _previous;
     // Only looked up, never iterated for anything that affects the game, so pointer order is fine.
     std::unordered_set<RefBase*> _tracked;

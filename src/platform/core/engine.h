@@ -1,6 +1,7 @@
 #pragma once
 // The engine: scenes and their objects, the fixed-step frame loop, clocks, routines, delayed
-// calls and deferred destruction. One engine is current at a time (tests make their own).
+// calls and deferred destruction. One engine is current per thread (tests make their own); what
+// lives around it is kept per thread too (platform/core/engine_state.h).
 //
 // One frame:
 //   1. modules poll platform events
@@ -245,7 +246,9 @@ private:
 
     void LogCallbackException(const Component& component, const char* callback, const char* what);
 
-    static Engine* s_current;
+    // Deadlines come in as float seconds and clocks add up in doubles; within a microsecond is "reached".
+    static constexpr double kClockSlack = 1e-6;
+    static thread_local Engine* s_current;  // this thread's engine
 
     EngineConfig _config;
     uint64_t _frameCount = 0;

@@ -8,7 +8,7 @@ namespace Platform {
 
 namespace {
 std::array<std::string, Layers::Count>& LayerNames() {
-    static std::array<std::string, Layers::Count> names = [] {
+    thread_local std::array<std::string, Layers::Count> names = [] {
         std::array<std::string, Layers::Count> n;
         n[0] = "Default";
         n[2] = "Ignore Raycast";
@@ -19,7 +19,7 @@ std::array<std::string, Layers::Count>& LayerNames() {
 }
 
 std::vector<std::string>& TagList() {
-    static std::vector<std::string> tags{"Untagged", "MainCamera"};
+    thread_local std::vector<std::string> tags{"Untagged", "MainCamera"};
     return tags;
 }
 }  // namespace

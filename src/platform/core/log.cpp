@@ -19,7 +19,7 @@ struct LogState {
 };
 
 LogState& State() {
-    static LogState state;
+    thread_local LogState state;
     return state;
 }
 

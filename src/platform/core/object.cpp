@@ -7,7 +7,7 @@
 namespace Platform {
 
 namespace {
-uint64_t g_nextInstanceId = 1;
+thread_local uint64_t g_nextInstanceId = 1;
 }
 
 void Detail::ResetInstanceIds() { g_nextInstanceId = 1; }
@@ -45,7 +45,7 @@ RefBase::~RefBase() {
 
 namespace Detail {
 
-CloneScope* CloneScope::s_active = nullptr;
+thread_local CloneScope* CloneScope::s_active = nullptr;
 
 CloneScope::CloneScope() : _previous(s_active) { s_active = this; }
 

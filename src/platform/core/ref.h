@@ -6,6 +6,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/core/assert.h"
+
 namespace Platform {
 
 class Object;
@@ -73,8 +75,17 @@ public:
             return dynamic_cast<T*>(o);
         }
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Reaching through a null Ref is a fault in our code: check with `if (ref)` or Get() first.
+    T* operator->() const {
+        T* target = Get();
+        IRONVALE_ASSERT(target != nullptr, "a null Ref was dereferenced");
+        return target;
+    }
+    T& operator*() const {
+        T* target = Get();
+        IRONVALE_ASSERT(target != nullptr, "a null Ref was dereferenced");
+        return *target;
+    }
 
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.IsNull(); }
     template <class U>

@@ -37,8 +37,8 @@ public:
     }
 
 private:
-    inline static int32_t s_width = DefaultWidth;
-    inline static int32_t s_height = DefaultHeight;
+    inline static thread_local int32_t s_width = DefaultWidth;
+    inline static thread_local int32_t s_height = DefaultHeight;
 };
 
 }  // namespace Platform

@@ -92,7 +92,7 @@ private:
     Quaternion _localRotation = Math::Identity();
     Vector3 _localScale{1.f};
 
-    static inline uint64_t s_changeCount = 0;
+    static inline thread_local uint64_t s_changeCount = 0;
 
     mutable Matrix4x4 _localToWorld{1.f};
     mutable Quaternion _worldRotation = Math::Identity();

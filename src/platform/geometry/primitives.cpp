@@ -207,7 +207,7 @@ Mesh Quad(float size) {
 }
 
 std::shared_ptr<const Mesh> Shared(PrimitiveType type) {
-    static std::array<std::shared_ptr<const Mesh>, 8> cache;
+    thread_local std::array<std::shared_ptr<const Mesh>, 8> cache;
     const auto index = static_cast<size_t>(type);
     if (type == PrimitiveType::None || index >= cache.size()) return nullptr;
     if (!cache[index]) {

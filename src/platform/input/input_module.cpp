@@ -6,7 +6,7 @@
 
 namespace Platform::Input {
 
-InputModule* InputModule::s_current = nullptr;
+thread_local InputModule* InputModule::s_current = nullptr;
 
 InputModule::InputModule(std::unique_ptr<InputBackend> backend) {
     SetBackend(std::move(backend));

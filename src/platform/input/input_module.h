@@ -79,7 +79,7 @@ private:
     bool ReleaseMouse(MouseButton button, const Vector2& position);
     void MoveMouse(const Vector2& position);
 
-    static InputModule* s_current;
+    static thread_local InputModule* s_current;
 
     std::unique_ptr<InputBackend> _backend;
     uint64_t _polledFrame = 0;

@@ -7,7 +7,7 @@ namespace Platform::Navigation {
 
 namespace {
 NavigationSettings& Global() {
-    static NavigationSettings settings;
+    thread_local NavigationSettings settings;
     return settings;
 }
 

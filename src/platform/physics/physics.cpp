@@ -25,7 +25,7 @@ struct Settings {
 };
 
 Settings& Global() {
-    static Settings settings;
+    thread_local Settings settings;
     return settings;
 }
 

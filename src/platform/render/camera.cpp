@@ -16,7 +16,7 @@ namespace Platform {
 
 namespace {
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
+    thread_local std::vector<Camera*> cameras;
     return cameras;
 }
 }  // namespace

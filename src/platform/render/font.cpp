@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 
 std::map<std::string, std::unique_ptr<Font>, std::less<>>& Loaded() {
-    static std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts;
+    thread_local std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts;
     return fonts;
 }
 }  // namespace

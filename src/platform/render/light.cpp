@@ -13,7 +13,7 @@ namespace Platform::Render {
 
 namespace {
 std::vector<Light*>& Registry() {
-    static std::vector<Light*> lights;
+    thread_local std::vector<Light*> lights;
     return lights;
 }
 }  // namespace

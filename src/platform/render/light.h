@@ -60,7 +60,7 @@ public:
     static constexpr Color DefaultAmbient{0.42f, 0.45f, 0.52f, 1.f};
 
 private:
-    inline static Color s_ambient = DefaultAmbient;
+    inline static thread_local Color s_ambient = DefaultAmbient;
 };
 
 // Sets the ambient light while it is enabled (the scene's own lighting, authored in content).

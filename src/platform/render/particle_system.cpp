@@ -14,7 +14,7 @@ namespace Platform::Render {
 
 namespace {
 std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> systems;
+    thread_local std::vector<ParticleSystem*> systems;
     return systems;
 }
 

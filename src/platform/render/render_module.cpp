@@ -13,7 +13,7 @@
 
 namespace Platform::Render {
 
-RenderModule* RenderModule::s_current = nullptr;
+thread_local RenderModule* RenderModule::s_current = nullptr;
 
 RenderModule::RenderModule() { s_current = this; }
 

@@ -51,7 +51,7 @@ public:
     void Render() override;
 
 private:
-    static RenderModule* s_current;
+    static thread_local RenderModule* s_current;
     std::unique_ptr<Window> _window;
     std::unique_ptr<GlRenderer> _renderer;
     std::shared_ptr<CanvasPainter> _painter;

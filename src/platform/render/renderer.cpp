@@ -9,11 +9,11 @@ namespace Platform::Render {
 
 namespace {
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> renderers;
+    thread_local std::vector<Renderer*> renderers;
     return renderers;
 }
 
-size_t s_visibleCount = 0;
+thread_local size_t s_visibleCount = 0;
 }  // namespace
 
 void Renderer::Reflect(Reflector& r) {
@@ -44,9 +44,9 @@ const std::vector<Renderer*>& Renderer::AllRenderers() { return Registry(); }
 size_t Renderer::VisibleCount() { return s_visibleCount; }
 
 Material& Renderer::DefaultMaterial() {
-    // Kept for the whole run: renderers of every engine fall back to it.
-    static Material* plain = new Material();
-    return *plain;
+    // Kept for the thread's whole run: renderers of every engine on it fall back to it.
+    thread_local Material plain;
+    return plain;
 }
 
 Material& Renderer::SharedMaterial() const {

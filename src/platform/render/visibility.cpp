@@ -36,10 +36,10 @@ bool Frustum::Intersects(const Bounds& box) const {
 }
 
 void UpdateVisibility() {
-    static std::vector<Frustum> frusta;
-    static std::vector<uint32_t> masks;
-    static std::vector<Ref<Renderer>> changed;
-    static std::vector<bool> changedTo;
+    thread_local std::vector<Frustum> frusta;
+    thread_local std::vector<uint32_t> masks;
+    thread_local std::vector<Ref<Renderer>> changed;
+    thread_local std::vector<bool> changedTo;
     frusta.clear();
     masks.clear();
     for (const Camera* camera : Camera::AllCameras()) {

@@ -16,7 +16,7 @@ namespace Platform::UI {
 
 namespace {
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
+    thread_local std::vector<Canvas*> canvases;
     return canvases;
 }
 
@@ -146,7 +146,7 @@ void Canvas::UpdateLayout() {
 
 void Canvas::UpdateCanvases() {
     // Placing never enables or disables anything, but walk a copy in case a callback does.
-    static std::vector<Canvas*> roots;
+    thread_local std::vector<Canvas*> roots;
     roots.clear();
     for (Canvas* canvas : Registry())
         if (canvas->IsRootCanvas()) roots.push_back(canvas);

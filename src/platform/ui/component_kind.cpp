@@ -19,8 +19,8 @@ uint32_t KindOf(const Component& component) {
         uint32_t Bits;
     };
     // A few dozen component types at most: a small direct-mapped table in front of a list.
-    static std::vector<Entry> known;
-    static Entry recent[64] = {};
+    thread_local std::vector<Entry> known;
+    thread_local Entry recent[64] = {};
     const std::type_info* type = &typeid(component);
     Entry& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
     if (slot.Type == type) return slot.Bits;

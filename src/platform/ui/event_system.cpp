@@ -15,7 +15,7 @@
 
 namespace Platform::UI {
 
-EventSystem* EventSystem::s_current = nullptr;
+thread_local EventSystem* EventSystem::s_current = nullptr;
 
 EventSystem::EventSystem() : _world(std::make_unique<PhysicsRaycaster>()) {
     _pointers.reserve(8);

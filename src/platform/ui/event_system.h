@@ -80,7 +80,7 @@ private:
     void EnterExit(PointerState& state, GameObject* over);
     void End(PointerState& state);
 
-    static EventSystem* s_current;
+    static thread_local EventSystem* s_current;
 
     std::unique_ptr<WorldRaycaster> _world;
     LayerMask _worldMask{~(1u << 2)};

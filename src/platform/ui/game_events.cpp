@@ -1,14 +1,17 @@
 #include "platform/ui/game_events.h"
 
 #include "platform/core/object.h"
+#include "platform/core/engine_state.h"
 
 namespace Platform::UI {
 
 namespace {
 Event<const std::string&>& Bus() {
-    static Event<const std::string&> bus;
+    thread_local Event<const std::string&> bus;
     return bus;
 }
+
+[[maybe_unused]] const bool kDropsWithEngine = ResetWithEngine([] { Bus().Clear(); });
 }  // namespace
 
 void GameEvents::Send(std::string_view name) {

@@ -13,7 +13,7 @@ IRONVALE_REGISTER_COMPONENT(Platform::UI::RectTransform)
 namespace Platform::UI {
 
 uint64_t& RectTransform::Epoch() {
-    static uint64_t epoch = 1;
+    thread_local uint64_t epoch = 1;
     return epoch;
 }
 

@@ -8,7 +8,7 @@ struct Installed {
     uint64_t Generation = 1;
 };
 Installed& State() {
-    static Installed state;
+    thread_local Installed state;
     return state;
 }
 }  // namespace

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -53,16 +54,8 @@ std::string RandomBytes(size_t size, uint32_t seed) {
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ironvale-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
-    }
-
     void TearDown() override {
         Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
     }
 
     [[nodiscard]] fs::path StoreFile() const { return _dir / "prefs.sqlite3"; }
@@ -84,7 +77,8 @@ protected:
         return names;
     }
 
-    fs::path _dir;
+    Testing::TempDir _scratch{"ironvale-prefs"};
+    const fs::path _dir = _scratch.Path();
 };
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }

@@ -1,0 +1,177 @@
+// Ray, sphere-cast and overlap queries: the tree walk finds candidates, the exact tests decide.
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world_internal.h"
+
+namespace Platform::Physics::Detail {
+
+namespace {
+
+// What a query wants of a candidate, checked while the tree is walked so that the exact tests
+// never see the rest (a "Units" query passes over the dead bodies' pieces here).
+struct Wants {
+    uint32_t Mask = ~0u;
+    bool Triggers = true;
+    [[nodiscard]] bool Accepts(const Proxy& proxy) const {
+        if (!proxy.InWorld) return false;
+        if (proxy.Part == Role::Trigger && !Triggers) return false;
+        return ((Mask >> proxy.Host->Layer()) & 1u) != 0;
+    }
+};
+
+// A tree entry's colliders: a proxy's own, or those a simulated body is made of.
+void Collect(const btBroadphaseProxy* handle, const Wants& filter, std::vector<Proxy*>& out) {
+    auto* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+    if (object->getUserIndex() == kProxyTag) {
+        Proxy* proxy = static_cast<Proxy*>(object->getUserPointer());
+        if (filter.Accepts(*proxy)) out.push_back(proxy);
+        return;
+    }
+    // A body's colliders are all on its own object, never triggers: one look at its layer does.
+    const Body& body = *static_cast<const Body*>(object->getUserPointer());
+    if (body.Shapes.empty() || ((filter.Mask >> body.Host->Layer()) & 1u) == 0) return;
+    out.insert(out.end(), body.Shapes.begin(), body.Shapes.end());
+}
+
+struct BoxGather final : btBroadphaseAabbCallback {
+    std::vector<Proxy*>* Out = nullptr;
+    Wants Filter;
+    bool process(const btBroadphaseProxy* handle) override {
+        Collect(handle, Filter, *Out);
+        return true;
+    }
+};
+
+struct RayGather final : btBroadphaseRayCallback {
+    std::vector<Proxy*>* Out = nullptr;
+    Wants Filter;
+    RayGather(const Vector3& from, const Vector3& to, const Vector3& direction) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f ? 1u : 0u;
+        }
+        m_lambda_max = glm::dot(direction, to - from);
+    }
+    bool process(const btBroadphaseProxy* handle) override {
+        Collect(handle, Filter, *Out);
+        return true;
+    }
+};
+
+int32_t Emit(std::vector<RaycastHit>& hits, std::span<RaycastHit> results) {
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.Distance != b.Distance) return a.Distance < b.Distance;
+        return a.Collider->InstanceId() < b.Collider->InstanceId();
+    });
+    const size_t count = std::min(hits.size(), results.size());
+    std::copy_n(hits.begin(), count, results.begin());
+    return static_cast<int32_t>(count);
+}
+
+}  // namespace
+
+void World::GatherRay(const Vector3& from, const Vector3& direction, float length, float inflate, uint32_t mask,
+                      bool triggers) {
+    _candidates.clear();
+    const Vector3 to = from + direction * length;
+    RayGather gather(from, to, direction);
+    gather.Out = &_candidates;
+    gather.Filter = {mask, triggers};
+    _broadphase->rayTest(ToBt(from), ToBt(to), gather, btVector3(-inflate, -inflate, -inflate),
+                         btVector3(inflate, inflate, inflate));
+}
+
+void World::GatherBox(const Vector3& min, const Vector3& max, uint32_t mask, bool triggers) {
+    _candidates.clear();
+    BoxGather gather;
+    gather.Out = &_candidates;
+    gather.Filter = {mask, triggers};
+    _broadphase->aabbTest(ToBt(min), ToBt(max), gather);
+}
+
+int32_t World::Raycast(const Vector3& origin, const Vector3& direction, float length, uint32_t mask, bool triggers,
+                       std::span<RaycastHit> results) {
+    Sync();
+    GatherRay(origin, direction, length, 0.f, mask, triggers);
+    _hits.clear();
+    for (const Proxy* proxy : _candidates) {
+        if (auto hit = RayProxy(*proxy, origin, direction, length))
+            _hits.push_back({origin + direction * hit->Distance, hit->Normal, hit->Distance, proxy->Owner});
+    }
+    return Emit(_hits, results);
+}
+
+int32_t World::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float length, uint32_t mask,
+                          bool triggers, std::span<RaycastHit> results) {
+    Sync();
+    GatherRay(origin, direction, length, radius, mask, triggers);
+    _hits.clear();
+    for (const Proxy* proxy : _candidates) {
+        if (DistanceTo(*proxy, origin, radius) < radius) {
+            _hits.push_back({ClosestPoint(*proxy, origin), -direction, 0.f, proxy->Owner});
+            continue;
+        }
+        auto t = SweepProxy(*proxy, origin, radius, direction, length);
+        if (!t) continue;
+        const Vector3 centre = origin + direction * *t;
+        Vector3 point = ClosestPoint(*proxy, centre);
+        if (proxy->Kind == ShapeKind::Mesh) {
+            float distance = 0.f;
+            if (!MeshClosest(*proxy, centre, radius * 1.01f + 1e-3f, point, distance)) point = centre - direction * radius;
+        }
+        const Vector3 towards = centre - point;
+        const Vector3 normal = glm::length2(towards) > 1e-12f ? glm::normalize(towards) : -direction;
+        _hits.push_back({point, normal, *t, proxy->Owner});
+    }
+    return Emit(_hits, results);
+}
+
+int32_t World::OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
+                             std::span<Collider*> results) {
+    Sync();
+    GatherBox(center - Vector3(radius), center + Vector3(radius), mask, triggers);
+    _found.clear();
+    for (Proxy* proxy : _candidates) {
+        if (DistanceTo(*proxy, center, radius) <= radius) _found.push_back(proxy);
+    }
+    std::sort(_found.begin(), _found.end(), [](const Proxy* a, const Proxy* b) { return a->Id < b->Id; });
+    const size_t count = std::min(_found.size(), results.size());
+    for (size_t i = 0; i < count; ++i) results[i] = _found[i]->Owner;
+    return static_cast<int32_t>(count);
+}
+
+Vector3 World::ClosestPoint(const Proxy& p, const Vector3& x) const {
+    switch (p.Kind) {
+        case ShapeKind::Sphere: {
+            const Vector3 v = x - p.Where.Position;
+            const float len = glm::length(v);
+            return len <= p.Where.Radius ? x : p.Where.Position + v * (p.Where.Radius / len);
+        }
+        case ShapeKind::Capsule: {
+            const Vector3& a = p.Where.SegmentA;
+            const Vector3& b = p.Where.SegmentB;
+            const Vector3 s = ClosestPointOnSegment(x, a, b);
+            const Vector3 v = x - s;
+            const float len = glm::length(v);
+            return len <= p.Where.Radius ? x : s + v * (p.Where.Radius / len);
+        }
+        case ShapeKind::Box: {
+            const Vector3 local = glm::conjugate(p.Where.Rotation) * (x - p.Where.Position);
+            return p.Where.Position + p.Where.Rotation * ClosestPointOnBox(local, p.Where.HalfExtents);
+        }
+        case ShapeKind::Mesh: {
+            if (!p.Triangles) return x;
+            Vector3 nearest = x;
+            float distance = 0.f;
+            btVector3 lo, hi;
+            p.Triangles->Shape->getAabb(btTransform::getIdentity(), lo, hi);
+            const float reach = glm::length(FromBt(hi) - FromBt(lo)) + glm::length(x - p.Where.Position);
+            return MeshClosest(p, x, reach, nearest, distance) ? nearest : x;
+        }
+    }
+    return x;
+}
+
+}  // namespace Platform::Physics::Detail
