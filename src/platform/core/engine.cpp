@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/core/clone_scope.h"
+#include "platform/core/internal/clone_scope.h"
 #include "platform/core/engine_state.h"
 #include "platform/core/random.h"
 

@@ -1,7 +1,7 @@
 // Instantiate: a hierarchy copied component by component, its inner Refs re-pointed.
 #include "platform/core/engine.h"
 
-#include "platform/core/clone_scope.h"
+#include "platform/core/internal/clone_scope.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "platform/core/clone_scope.h"
+#include "platform/core/internal/clone_scope.h"
 
 namespace Platform {
 

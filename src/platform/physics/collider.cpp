@@ -7,7 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace Platform::Physics {

@@ -1,7 +1,7 @@
 #include "platform/physics/collision_group.h"
 
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::Physics::CollisionGroup)
 

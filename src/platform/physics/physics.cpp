@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 namespace Platform::Physics {
 

@@ -1,6 +1,6 @@
 #include "platform/physics/physics_module.h"
 
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 namespace Platform::Physics {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/core/game_object.h"
-#include "platform/physics/physics_world_internal.h"
+#include "platform/physics/internal/physics_world_internal.h"
 
 namespace Platform::Physics::Detail {
 

@@ -5,7 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
-#include "platform/physics/physics_world_internal.h"
+#include "platform/physics/internal/physics_world_internal.h"
 
 namespace Platform::Physics::Detail {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/physics/physics_world_internal.h"
+#include "platform/physics/internal/physics_world_internal.h"
 
 namespace Platform::Physics::Detail {
 

@@ -9,7 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_module.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::Physics::Rigidbody)
 

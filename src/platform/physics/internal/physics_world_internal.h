@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/physics/geometry.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/geometry.h"
+#include "platform/physics/internal/physics_world.h"
 
 namespace Platform::Physics::Detail {
 
