@@ -3,6 +3,7 @@ fights and gets hit), the arrow and the fireball, the hit, cast, damage and trap
 booster, defeat and victory effects, the pool table, the path materials with their stripe
 texture, the six unit presets and the boot scene. Pool identifiers come from the template paths,
 so building again gives the same files. check-content validates the result."""
+import hashlib
 import json
 import uuid
 
@@ -366,6 +367,18 @@ w("scenes/Boot.json", {"objects": [
     {"name": "PoolManager",
      "components": [{"type": "PoolManager", "prefabsByGuidMap": {"asset": "settings/pools/battle"}},
                     {"type": "KeepAlive"}]},
+    # The provider's network configuration is deployment content; these are the stand-in network's
+    # test values (an 86-character key, 16-hex-digit ad units, none for the other phone platform).
+    {"name": "Ads",
+     "components": [{"type": "AdsSystem", "settings": {"asset": "settings/AdsSettings"}},
+                    {"type": "MediationAdsProvider",
+                     "sdkKey": "ironvale-stand-in-" + hashlib.sha512(b"ironvale sdk key").hexdigest()[:68],
+                     "interstitialAdUnitIdAndroid": hashlib.sha256(b"ironvale interstitial").hexdigest()[:16],
+                     "interstitialAdUnitIdIOS": "",
+                     "rewardedAdUnitIdAndroid": hashlib.sha256(b"ironvale rewarded").hexdigest()[:16],
+                     "rewardedAdUnitIdIOS": ""}]},
+    {"name": "Metrics", "components": [{"type": "MetricsAnalyticsSystem"}]},
+    {"name": "Social", "components": [{"type": "SocialProvider"}]},
 ]})
 
 # ---------------------------------------------------------------- what StaticGlobalSettings names

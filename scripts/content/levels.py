@@ -85,7 +85,9 @@ def level_scene(out, level):
                     "pathsManager": {"ref": "PathsManager"}, "stickInputObject": {"ref": "StickInput"},
                     "_pathParticles": {"ref": "PathParticles"}},
                    {"type": "LevelSimulation", "rotateSpeed": 30, "_enableWinCamera": True},
-                   {"type": "LevelUnits"}]},
+                   {"type": "LevelUnits"},
+                   {"type": "LevelAdsSystem"},
+                   {"type": "LevelAnalytics"}]},
                {"name": "PathsManager", "components": [
                    {"type": "PathsManager", "pathPrefab": {"template": "level/path"}, "collisionBackStepDistance": 1,
                     "ObstaclesMask": ["Obstacle", "RemovableObstacle"]}]},

@@ -37,6 +37,7 @@ std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
            "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N]\n"
+           "                     [--show-ad interstitial|rewarded|debugger]\n"
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S]\n"
            "       ironvale check-content [--assets DIR]\n"
@@ -92,6 +93,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const auto size = text != nullptr ? ParseSize(*text) : std::nullopt;
             if (!size) return {std::nullopt, "--size needs WIDTHxHEIGHT, e.g. 540x960"};
             line.Size = *size;
+        } else if (arg == "--show-ad") {
+            const std::string* text = value();
+            if (text == nullptr || (*text != "interstitial" && *text != "rewarded" && *text != "debugger"))
+                return {std::nullopt, "--show-ad needs interstitial, rewarded or debugger"};
+            line.ShowAd = *text;
         } else if (arg == "--screenshot") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--screenshot needs a file"};
@@ -101,8 +107,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     // A headless run has no window to size or to take a picture of.
-    if (line.Command == Mode::Sim && (line.Size || line.Screenshot))
-        return {std::nullopt, "--size and --screenshot belong to play; sim has no window"};
+    if (line.Command == Mode::Sim && (line.Size || line.Screenshot || line.ShowAd))
+        return {std::nullopt, "--size, --screenshot and --show-ad belong to play; sim has no window"};
     if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && line.Level))
         return {std::nullopt, "--script and --trace belong to sim --level NAME"};
     if (line.Level && line.Command == Mode::Sim && line.Frames)

@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<std::pair<int32_t, int32_t>> Size;
     // play: write a PNG after --frames frames and exit.
     std::optional<std::filesystem::path> Screenshot;
+    std::optional<std::string> ShowAd;  // play: "interstitial", "rewarded" or "debugger", once one can be shown
     // play/sim: the level to play, by its name in the level list.
     std::optional<std::string> Level;
     // sim --level: the playthrough script, the trace file ("-" = standard output), the bound on

@@ -17,7 +17,10 @@
 #include "platform/core/transform.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
+#include "platform/sdk/ad_network.h"
+#include "platform/sdk/network_reachability.h"
 #include "platform/ui/game_events.h"
+#include "services/ads_system.h"
 
 namespace Ironvale::App {
 
@@ -68,6 +71,9 @@ public:
         _stepBegan = now;
     }
 
+    // Steps go on while an ad covers the game: they are how the player acts on it.
+    [[nodiscard]] bool RunsWhileCovered() const override { return true; }
+
     void PollEvents() override {
         if (!_running) return;
         // Several steps may complete in one frame when they only wait for things already true.
@@ -76,14 +82,15 @@ public:
     }
 
 private:
-    enum class Phase { After, Event, Status, Act, Acting };
+    enum class Phase { After, Event, Status, Ad, Act, Acting };
 
     [[nodiscard]] const SimStep* Current() const { return Finished() ? nullptr : &_script.Steps[_index]; }
 
     // True when the step finished this frame and the next one may start at once.
     bool Advance() {
         const SimStep& step = *Current();
-        const double now = Platform::Engine::Current().UnscaledTime();
+        // Real time, which goes on while an ad covers the game (headless it is simulated).
+        const double now = Platform::Engine::Current().RealtimeSinceStartup();
         switch (_phase) {
             case Phase::After:
                 if (step.After && now - _stepBegan + 1e-9 < *step.After) return false;
@@ -100,6 +107,14 @@ private:
                 if (step.OnStatus) {
                     const LevelCore* core = LevelCore::Instance();
                     if (core == nullptr || core->CurrentRoundStatus() != *step.OnStatus) return false;
+                }
+                _phase = Phase::Ad;
+                [[fallthrough]];
+            case Phase::Ad:
+                if (step.OnAd) {
+                    const auto& shown = Platform::Sdk::AdNetwork::Shown();
+                    if (!shown) return false;
+                    if (*step.OnAd != "any" && *step.OnAd != Platform::Sdk::AdKindName(shown->Kind)) return false;
                 }
                 _phase = Phase::Act;
                 [[fallthrough]];
@@ -122,6 +137,9 @@ private:
         _frame = 0;
         if (step.Action == SimAction::GameEvent) Platform::UI::GameEvents::Send(step.GameEvent);
         if (step.Action == SimAction::Key) _input.KeyDown(step.Key);
+        if (step.Action == SimAction::Ad && !Platform::Sdk::AdNetwork::ActOnShown(step.Ad))
+            Platform::Log::Warning(Platform::Format("sim: script step {0} acts on an ad, but none is on screen", _index + 1));
+        if (step.Action == SimAction::ShowRewarded) ShowRewarded(step.Placement);
         if (step.Action == SimAction::Drag) {
             const double frameDelta = Platform::Engine::Current().Config().FrameDelta;
             _moves = std::max<int64_t>(1, std::llround(step.Drag.Seconds / frameDelta));
@@ -138,7 +156,9 @@ private:
         const int64_t frame = _frame++;
         switch (step.Action) {
             case SimAction::None:
-            case SimAction::GameEvent: return true;
+            case SimAction::GameEvent:
+            case SimAction::Ad:
+            case SimAction::ShowRewarded: return true;
             case SimAction::Key:
                 if (frame == 0) return false;  // held for one frame
                 _input.KeyUp(step.Key);
@@ -157,6 +177,26 @@ private:
                 return true;
         }
         return true;
+    }
+
+    // What a screen's rewarded-ad button does; the outcome goes to the trace.
+    void ShowRewarded(const std::string& placement) {
+        auto* ads = Services::Monetization::AdsSystem::Instance();
+        if (ads == nullptr) {
+            _trace.AdResult(placement, "no_ads_service");
+            return;
+        }
+        // An ad still open when the run ends is cancelled at quit, after the trace is gone.
+        SimTrace* trace = &_trace;
+        const std::weak_ptr<void> alive = _trace.Alive();
+        ads->ShowRewarded(
+            [trace, alive, placement] {
+                if (!alive.expired()) trace->AdResult(placement, "complete");
+            },
+            [trace, alive, placement] {
+                if (!alive.expired()) trace->AdResult(placement, "failed");
+            },
+            placement);
     }
 
     const SimScript& _script;
@@ -196,8 +236,7 @@ bool BootLevel(const std::string& level, std::string& error) {
         error = Platform::Format("level '{0}' has no scene that can be loaded", level);
         return false;
     }
-    // What the level's launch does once its advertisement hook has run.
-    if (LevelCore* core = LevelCore::Instance()) core->StartLevel();
+    // The level's advertisement hook starts it before its first frame.
     return true;
 }
 
@@ -224,7 +263,31 @@ void LevelSim::Install(Platform::Engine& engine) {
     _driver = &engine.AddModule(std::make_unique<ScriptDriver>(_options.Script, _input, *_trace));
 }
 
+// The ad network the script asks for, over the content's inventory.
+void ConfigureAds(const SimAds& ads) {
+    Platform::Sdk::NetworkReachability::SetOverride(ads.Reachable);
+    Platform::Sdk::AdNetwork::SetDefaultAction(ads.OnShow);
+    Platform::Sdk::AdInventory inventory = Platform::Sdk::AdNetwork::Inventory();
+    if (ads.Seed) inventory.Seed = *ads.Seed;
+    for (const auto& [from, to] : {std::pair<const SimAdKind*, Platform::Sdk::AdKindInventory*>{&ads.Interstitial, &inventory.Interstitial},
+                                   std::pair<const SimAdKind*, Platform::Sdk::AdKindInventory*>{&ads.Rewarded, &inventory.Rewarded}}) {
+        if (from->Fill) to->fillRate = *from->Fill;
+        if (from->Latency) {
+            to->loadSecondsMin = from->Latency->x;
+            to->loadSecondsMax = from->Latency->y;
+        }
+        if (from->LoadFailures) to->loadFailureCodes = *from->LoadFailures;
+        if (from->DisplayFailure) to->displayFailureRate = *from->DisplayFailure;
+        if (from->DisplayFailures) to->displayFailureCodes = *from->DisplayFailures;
+        if (from->Length) to->lengthSeconds = *from->Length;
+        if (from->CloseAfter) to->closeAfterSeconds = *from->CloseAfter;
+    }
+    Platform::Sdk::AdNetwork::UseInventory(std::move(inventory));
+}
+
 bool LevelSim::Boot(std::string& error) {
+    ConfigureAds(_options.Script.Ads);
+    if (_options.Script.Ads.TraceAnalytics) _trace->TraceAnalytics();
     if (!BootLevel(_options.Level, error)) return false;
     if (!CheckScriptObjects(_options.Script, error)) return false;
     if (LevelCore* core = LevelCore::Instance()) _trace->Attach(*core);
@@ -232,17 +295,20 @@ bool LevelSim::Boot(std::string& error) {
 }
 
 void LevelSim::Run(Platform::Engine& engine) {
-    const double start = engine.UnscaledTime();
+    const double start = engine.RealtimeSinceStartup();
     _driver->Restart(start);
     std::optional<double> scriptEnd;
     std::optional<double> resultAt;
+    double coveredAt = -1e300;
     for (;;) {
-        const double now = engine.UnscaledTime();
+        const double now = engine.RealtimeSinceStartup();
         if (!scriptEnd && _driver->Finished()) scriptEnd = now;
         if (!resultAt && _trace->Result()) resultAt = now;
         if (now - start >= _options.MaxSeconds - 1e-9) break;
         if (scriptEnd && now - *scriptEnd >= _options.MaxSeconds - 1e-9) break;
-        if (resultAt && now - *resultAt >= 1.0 - 1e-9) break;
+        // An ad on screen holds the end off: the run goes on a second after it closed.
+        if (engine.Covered()) coveredAt = now;
+        if (resultAt && now - std::max(*resultAt, coveredAt) >= 1.0 - 1e-9) break;
         if (LevelCore::Instance() == nullptr) break;  // the level scene went away
         engine.Step();
     }

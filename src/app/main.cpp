@@ -12,6 +12,7 @@
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
+#include "platform/ad_view/ad_view.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/data_directory.h"
 #include "platform/core/engine.h"
@@ -21,8 +22,13 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_module.h"
+#include "platform/sdk/ad_network.h"
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/network_reachability.h"
+#include "platform/sdk/sdk_module.h"
 #include "platform/ui/canvas_painter.h"
 #include "platform/ui/event_system.h"
+#include "services/ads_system.h"
 
 namespace {
 
@@ -33,9 +39,39 @@ void OnSignal(int) { g_interrupted = 1; }
 // Turns Ctrl+C and termination into an orderly quit at the start of the next frame.
 class SignalQuit final : public Platform::EngineModule {
 public:
+    [[nodiscard]] bool RunsWhileCovered() const override { return true; }
     void PollEvents() override {
         if (g_interrupted != 0) Platform::Engine::Current().RequestQuit(0);
     }
+};
+
+// A developer's look at an ad view: as soon as the network can show the asked kind, it is shown
+// over the level (the interstitial straight from the provider, around the cooldown).
+class AdPreview final : public Platform::EngineModule {
+public:
+    explicit AdPreview(std::string kind) : _kind(std::move(kind)) {}
+    void Update(float, float) override {
+        if (_done) return;
+        if (_kind == "debugger") {
+            if (Platform::Sdk::AdNetwork::IsInitialized()) Platform::Sdk::AdNetwork::ShowMediationDebugger();
+            _done = Platform::Sdk::AdNetwork::IsInitialized();
+            return;
+        }
+        auto* ads = Services::Monetization::AdsSystem::Instance();
+        Services::Monetization::IAdsProvider* provider = ads != nullptr ? ads->CurrentProvider() : nullptr;
+        if (provider == nullptr) return;
+        if (_kind == "rewarded" && provider->IsRewardedReady()) {
+            ads->ShowRewarded(nullptr, nullptr, "developer_preview");
+            _done = true;
+        } else if (_kind == "interstitial" && provider->IsInterstitialReady()) {
+            provider->ShowInterstitial(nullptr, nullptr);
+            _done = true;
+        }
+    }
+
+private:
+    std::string _kind;
+    bool _done = false;
 };
 
 // Exit code 2 with one line: the run was asked for something it cannot do.
@@ -71,6 +107,14 @@ int Run(const Ironvale::App::CommandLine& line) {
     Platform::SetDataDirectory(dataDir);
     Platform::Log::OpenFile(dataDir / "logs" / "ironvale.log");
     Platform::Prefs::Open(dataDir);
+    // The analytics service is set up outside the game: its store opens here, counting this launch,
+    // and closes after the engine (whose quit may still report) is gone.
+    Platform::Sdk::Analytics::Start(dataDir);
+    struct AnalyticsStop {
+        ~AnalyticsStop() { Platform::Sdk::Analytics::Stop(); }
+    } analyticsStop;
+    // Headless runs are a function of their inputs: the network is always there for them.
+    if (line.Command == Ironvale::App::Mode::Sim) Platform::Sdk::NetworkReachability::SetOverride(true);
 
     const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
     Platform::AssetStore::SetRoot(assets);
@@ -94,6 +138,7 @@ int Run(const Ironvale::App::CommandLine& line) {
     std::unique_ptr<Ironvale::App::LevelSim> sim;
     if (windowed) {
         Platform::Render::InstallCanvasDrawing(render);
+        Platform::Sdk::InstallAdViewDrawing(render);
         Platform::Render::WindowOptions options;
         if (line.Size) {
             options.Width = line.Size->first;
@@ -118,6 +163,11 @@ int Run(const Ironvale::App::CommandLine& line) {
         engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
         engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
     }
+
+    // After input: a full-screen ad takes this frame's fingers, then the network plays it on.
+    if (windowed) engine.AddModule(std::make_unique<Platform::Sdk::AdViewInput>());
+    engine.AddModule(std::make_unique<Platform::Sdk::SdkModule>());
+    if (line.ShowAd) engine.AddModule(std::make_unique<AdPreview>(*line.ShowAd));
 
     if (levelSim) {
         std::string error;

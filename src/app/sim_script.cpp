@@ -1,6 +1,8 @@
 #include "app/sim_script.h"
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -31,8 +33,8 @@ std::optional<RoundStatus> StatusFromName(std::string_view name) {
 // Fills `step` from `node`; an error text when something is wrong.
 std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
     if (!node.IsObject()) return "is not an object";
-    static constexpr std::array<std::string_view, 6> Known = {"after", "on_event", "on_status", "drag", "game_event",
-                                                              "key"};
+    static constexpr std::array<std::string_view, 9> Known = {"after", "on_event", "on_status", "on_ad", "drag",
+                                                              "game_event", "key", "ad", "show_rewarded"};
     int actions = 0;
     for (size_t i = 0; i < node.Size(); ++i) {
         const std::string_view key = node.KeyAt(i);
@@ -91,11 +93,131 @@ std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
         if (!code) return "\"key\" must name a key (A-Z, 0-9, F1-F12, Space, Return, Escape, arrows)";
         step.Key = *code;
     }
-    if (actions > 1) return "has more than one of \"drag\", \"game_event\" and \"key\"";
+    if (const auto onAd = node.Get("on_ad"); onAd.IsValid()) {
+        const auto kind = onAd.AsString();
+        if (!kind || (*kind != "interstitial" && *kind != "rewarded" && *kind != "any"))
+            return "\"on_ad\" must be \"interstitial\", \"rewarded\" or \"any\"";
+        step.OnAd = *kind;
+    }
+    if (const auto ad = node.Get("ad"); ad.IsValid()) {
+        ++actions;
+        step.Action = SimAction::Ad;
+        const auto name = ad.AsString();
+        const auto action = name ? AdActionFromName(*name) : std::nullopt;
+        if (!action || *action == Platform::Sdk::AdAction::None) return "\"ad\" must be \"watch\", \"close\" or \"fail\"";
+        step.Ad = *action;
+    }
+    if (const auto rewarded = node.Get("show_rewarded"); rewarded.IsValid()) {
+        ++actions;
+        step.Action = SimAction::ShowRewarded;
+        const auto placement = rewarded.AsString();
+        if (!placement || placement->empty()) return "\"show_rewarded\" must name a placement";
+        step.Placement = *placement;
+    }
+    if (actions > 1) return "has more than one of \"drag\", \"game_event\", \"key\", \"ad\" and \"show_rewarded\"";
+    return {};
+}
+
+std::string ReadAdKind(const Platform::JsonNode& node, SimAdKind& kind) {
+    if (!node.IsObject()) return "is not an object";
+    for (size_t i = 0; i < node.Size(); ++i) {
+        const std::string_view key = node.KeyAt(i);
+        static constexpr std::array<std::string_view, 7> Known = {"fill", "latency", "load_failures", "display_failure",
+                                                                  "display_failures", "length", "close_after"};
+        bool known = false;
+        for (std::string_view k : Known) known = known || k == key;
+        if (!known) return Platform::Format("has an unknown key \"{0}\"", std::string(key));
+    }
+    auto share = [&](const char* key, std::optional<float>& out) -> std::string {
+        const auto node_ = node.Get(key);
+        if (!node_.IsValid()) return {};
+        const auto value = node_.AsNumber();
+        if (!value || !(*value >= 0.0 && *value <= 1.0)) return Platform::Format("\"{0}\" must be a number from 0 to 1", key);
+        out = static_cast<float>(*value);
+        return {};
+    };
+    auto seconds = [&](const char* key, std::optional<float>& out) -> std::string {
+        const auto node_ = node.Get(key);
+        if (!node_.IsValid()) return {};
+        const auto value = Seconds(node_);
+        if (!value) return Platform::Format("\"{0}\" must be a number of seconds (0 or more)", key);
+        out = static_cast<float>(*value);
+        return {};
+    };
+    auto codes = [&](const char* key, std::optional<std::vector<int32_t>>& out) -> std::string {
+        const auto node_ = node.Get(key);
+        if (!node_.IsValid()) return {};
+        if (!node_.IsArray() || node_.Size() == 0) return Platform::Format("\"{0}\" must be a list of error codes", key);
+        std::vector<int32_t> list;
+        for (size_t i = 0; i < node_.Size(); ++i) {
+            const auto code = node_.At(i).AsInteger();
+            if (!code || *code < INT32_MIN || *code > INT32_MAX) return Platform::Format("\"{0}\" must be a list of error codes", key);
+            list.push_back(static_cast<int32_t>(*code));
+        }
+        out = std::move(list);
+        return {};
+    };
+    for (const std::string& problem : {share("fill", kind.Fill), share("display_failure", kind.DisplayFailure),
+                                        seconds("length", kind.Length), seconds("close_after", kind.CloseAfter),
+                                        codes("load_failures", kind.LoadFailures),
+                                        codes("display_failures", kind.DisplayFailures)})
+        if (!problem.empty()) return problem;
+    if (const auto latency = node.Get("latency"); latency.IsValid()) {
+        const auto lo = latency.IsArray() && latency.Size() == 2 ? Seconds(latency.At(0)) : std::nullopt;
+        const auto hi = latency.IsArray() && latency.Size() == 2 ? Seconds(latency.At(1)) : std::nullopt;
+        if (!lo || !hi || *hi < *lo) return "\"latency\" must be [min, max] seconds";
+        kind.Latency = Platform::Vector2(static_cast<float>(*lo), static_cast<float>(*hi));
+    }
+    return {};
+}
+
+std::string ReadAds(const Platform::JsonNode& node, SimAds& ads) {
+    if (!node.IsObject()) return "is not an object";
+    for (size_t i = 0; i < node.Size(); ++i) {
+        const std::string_view key = node.KeyAt(i);
+        static constexpr std::array<std::string_view, 6> Known = {"trace_analytics", "on_show", "reachable", "seed",
+                                                                  "interstitial", "rewarded"};
+        bool known = false;
+        for (std::string_view k : Known) known = known || k == key;
+        if (!known) return Platform::Format("has an unknown key \"{0}\"", std::string(key));
+    }
+    if (const auto trace = node.Get("trace_analytics"); trace.IsValid()) {
+        if (!trace.AsBool()) return "\"trace_analytics\" must be true or false";
+        ads.TraceAnalytics = *trace.AsBool();
+    }
+    if (const auto reachable = node.Get("reachable"); reachable.IsValid()) {
+        if (!reachable.AsBool()) return "\"reachable\" must be true or false";
+        ads.Reachable = *reachable.AsBool();
+    }
+    if (const auto onShow = node.Get("on_show"); onShow.IsValid()) {
+        const auto name = onShow.AsString();
+        const auto action = name ? AdActionFromName(*name) : std::nullopt;
+        if (!action || *action == Platform::Sdk::AdAction::None) return "\"on_show\" must be \"watch\", \"close\" or \"fail\"";
+        ads.OnShow = *action;
+    }
+    if (const auto seed = node.Get("seed"); seed.IsValid()) {
+        const auto value = seed.AsInteger();
+        if (!value || *value < 0 || *value > UINT32_MAX) return "\"seed\" must be a whole number from 0";
+        ads.Seed = static_cast<uint32_t>(*value);
+    }
+    for (const auto& [key, kind] : {std::pair<const char*, SimAdKind*>{"interstitial", &ads.Interstitial},
+                                    std::pair<const char*, SimAdKind*>{"rewarded", &ads.Rewarded}}) {
+        const auto entry = node.Get(key);
+        if (!entry.IsValid()) continue;
+        const std::string problem = ReadAdKind(entry, *kind);
+        if (!problem.empty()) return Platform::Format("\"{0}\" {1}", key, problem);
+    }
     return {};
 }
 
 }  // namespace
+
+std::optional<Platform::Sdk::AdAction> AdActionFromName(std::string_view name) {
+    if (name == "watch") return Platform::Sdk::AdAction::Watch;
+    if (name == "close") return Platform::Sdk::AdAction::Close;
+    if (name == "fail") return Platform::Sdk::AdAction::Fail;
+    return std::nullopt;
+}
 
 std::optional<KeyCode> KeyFromName(std::string_view name) {
     if (name.size() == 1) {
@@ -145,6 +267,13 @@ std::optional<SimScript> ParseSimScript(std::string_view text, std::string& erro
         return std::nullopt;
     }
     SimScript script;
+    if (const auto ads = root.Get("ads"); ads.IsValid()) {
+        const std::string problem = ReadAds(ads, script.Ads);
+        if (!problem.empty()) {
+            error = "\"ads\" " + problem;
+            return std::nullopt;
+        }
+    }
     script.Steps.resize(steps.Size());
     for (size_t i = 0; i < steps.Size(); ++i) {
         const std::string problem = ReadStep(steps.At(i), script.Steps[i]);

@@ -10,6 +10,7 @@
 #include "core/unit_settings.h"
 #include "paths/paths_manager.h"
 #include "platform/core/time.h"
+#include "platform/sdk/analytics.h"
 #include "platform/core/transform.h"
 #include "platform/ui/game_events.h"
 #include "units/unit_base.h"
@@ -61,7 +62,36 @@ void Key(std::string& line, std::string_view key) {
 
 }  // namespace
 
-SimTrace::~SimTrace() { Detach(); }
+SimTrace::~SimTrace() {
+    Detach();
+    if (_analytics) Platform::Sdk::Analytics::OnReported.Unsubscribe(_analyticsLines);
+}
+
+void SimTrace::TraceAnalytics() {
+    if (_analytics) return;
+    _analytics = true;
+    _analyticsLines = Platform::Sdk::Analytics::OnReported.Subscribe(_lifetime, [this](const Platform::Sdk::AnalyticsEvent& event) {
+        if (_summarized) return;
+        std::string line = Open("analytics");
+        Key(line, "name");
+        AppendString(line, event.Name);
+        Key(line, "params");
+        Platform::Sdk::AppendJson(line, event.Params);
+        Key(line, "seq");
+        line += std::to_string(event.Sequence);
+        Close(line);
+    });
+}
+
+void SimTrace::AdResult(const std::string& placement, std::string_view result) {
+    if (_summarized) return;
+    std::string line = Open("ad_result");
+    Key(line, "placement");
+    AppendString(line, placement);
+    Key(line, "result");
+    AppendString(line, result);
+    Close(line);
+}
 
 std::string SimTrace::Open(std::string_view ev) const {
     std::string line = "{\"f\":";
@@ -199,6 +229,7 @@ void SimTrace::Summary(uint64_t frames, float seconds, int32_t alivePlayer, int3
     Key(line, "alive_enemy");
     line += std::to_string(aliveEnemy);
     Close(line);
+    _summarized = true;
     if (_out != nullptr) _out->flush();
 }
 

@@ -4,6 +4,7 @@
 // run gives the same bytes: fixed key order, fixed decimals.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,6 +38,14 @@ public:
 
     void Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy);
 
+    // From now on every analytics event goes to the trace too ("analytics" lines: name, params,
+    // seq; the session and wall time, which differ from run to run, stay in the event store).
+    void TraceAnalytics();
+    // How an ad the script asked for ended ("ad_result" line); nothing after the summary.
+    void AdResult(const std::string& placement, std::string_view result);
+    // Expires when the trace goes away: actions that may outlive it hold this.
+    [[nodiscard]] std::weak_ptr<void> Alive() const { return _alive; }
+
     [[nodiscard]] std::optional<LevelFinishType> Result() const { return _result; }
     [[nodiscard]] int32_t Rounds() const { return _rounds; }
 
@@ -54,6 +63,10 @@ private:
     void OnPathCreated(int32_t pathId, int32_t unitId, bool pathContinue);
 
     std::ostream* _out;
+    std::shared_ptr<void> _alive = std::make_shared<int>(0);
+    bool _summarized = false;
+    bool _analytics = false;
+    Platform::Subscription _analyticsLines;
     Platform::Ref<LevelCore> _core;
     std::optional<LevelFinishType> _result;
     int32_t _rounds = 0;

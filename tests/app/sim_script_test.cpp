@@ -64,10 +64,52 @@ INSTANTIATE_TEST_SUITE_P(App, SimScriptRefuses,
                                                    "seconds"},
                                          BadScript{R"({"steps": [{"key": "Hyper"}]})", "key"},
                                          BadScript{R"({"steps": [{"key": "F", "game_event": "X"}]})",
-                                                   "more than one"}),
+                                                   "more than one"},
+                                         BadScript{R"({"steps": [{"on_ad": "banner"}]})", "on_ad"},
+                                         BadScript{R"({"steps": [{"ad": "skip"}]})", "\"ad\""},
+                                         BadScript{R"({"steps": [{"ad": "watch", "show_rewarded": "x"}]})",
+                                                   "more than one"},
+                                         BadScript{R"({"steps": [{"show_rewarded": ""}]})", "placement"},
+                                         BadScript{R"({"ads": {"fill": 1}, "steps": []})", "\"ads\" has an unknown key"},
+                                         BadScript{R"({"ads": {"on_show": "none"}, "steps": []})", "on_show"},
+                                         BadScript{R"({"ads": {"rewarded": {"fill": 1.5}}, "steps": []})",
+                                                   "\"rewarded\" \"fill\""},
+                                         BadScript{R"({"ads": {"interstitial": {"latency": [2, 1]}}, "steps": []})",
+                                                   "latency"},
+                                         BadScript{R"({"ads": {"rewarded": {"load_failures": []}}, "steps": []})",
+                                                   "load_failures"}),
                          [](const testing::TestParamInfo<BadScript>& info) {
                              return "Script" + std::to_string(info.index);
                          });
+
+TEST(SimScript, ReadsTheAdNetworkAndTheAdSteps) {
+    std::string error;
+    const auto script = ParseSimScript(R"({"ads": {"trace_analytics": true, "on_show": "close", "reachable": false,
+                                                   "seed": 9, "rewarded": {"fill": 0.25, "latency": [1, 2],
+                                                   "load_failures": [204, -1], "display_failure": 0.5,
+                                                   "length": 6, "close_after": 1}},
+                                           "steps": [{"on_ad": "rewarded", "ad": "fail"},
+                                                     {"on_event": "LevelVictory", "show_rewarded": "double_coins_button"}]})",
+                                       error);
+    ASSERT_TRUE(script) << error;
+    const auto& ads = script->Ads;
+    EXPECT_TRUE(ads.TraceAnalytics);
+    EXPECT_EQ(ads.OnShow, Platform::Sdk::AdAction::Close);
+    EXPECT_FALSE(ads.Reachable);
+    EXPECT_EQ(ads.Seed, 9u);
+    EXPECT_EQ(ads.Rewarded.Fill, 0.25f);
+    EXPECT_EQ(ads.Rewarded.Latency, Platform::Vector2(1.f, 2.f));
+    EXPECT_EQ(ads.Rewarded.LoadFailures, (std::vector<int32_t>{204, -1}));
+    EXPECT_EQ(ads.Rewarded.DisplayFailure, 0.5f);
+    EXPECT_EQ(ads.Rewarded.Length, 6.f);
+    EXPECT_EQ(ads.Rewarded.CloseAfter, 1.f);
+    EXPECT_FALSE(ads.Interstitial.Fill.has_value()) << "what is not given keeps the content's value";
+    EXPECT_EQ(script->Steps[0].OnAd, "rewarded");
+    EXPECT_EQ(script->Steps[0].Action, SimAction::Ad);
+    EXPECT_EQ(script->Steps[0].Ad, Platform::Sdk::AdAction::Fail);
+    EXPECT_EQ(script->Steps[1].Action, SimAction::ShowRewarded);
+    EXPECT_EQ(script->Steps[1].Placement, "double_coins_button");
+}
 
 TEST(SimScript, KeyNames) {
     EXPECT_EQ(KeyFromName("A"), KeyCode::A);

@@ -58,6 +58,10 @@ void Engine::Step() {
     _inFrame = true;
     ++_frameCount;
     Log::SetFrame(_frameCount);
+    if (_covered) {
+        CoveredStep();
+        return;
+    }
 
     _unscaledDeltaTime = _config.FrameDelta;
     _deltaTime = std::min(_config.FrameDelta * static_cast<double>(_timeScale), _config.MaximumDeltaTime);
@@ -111,6 +115,17 @@ void Engine::Step() {
         entries.resize(kept);
         _listHoles[list] = 0;
     }
+}
+
+void Engine::CoveredStep() {
+    _deltaTime = 0.0;
+    _unscaledDeltaTime = 0.0;
+    _simulatedRealtime += _config.FrameDelta;
+    for (size_t i = 0; i < _modules.size(); ++i)
+        if (_modules[i]->RunsWhileCovered()) _modules[i]->PollEvents();
+    for (size_t i = 0; i < _modules.size(); ++i)
+        if (_modules[i]->RunsWhileCovered()) _modules[i]->Render();
+    _inFrame = false;
 }
 
 template <class Call>

@@ -54,6 +54,9 @@ public:
     virtual void SceneLoaded(Scene& /*scene*/) {}
     // A scene is about to lose all its objects (single load or unload).
     virtual void SceneUnloading(Scene& /*scene*/) {}
+    // Whether PollEvents and Render still run while the engine is covered (see Engine::SetCovered):
+    // true for the window, input and the platform's own full-screen views.
+    [[nodiscard]] virtual bool RunsWhileCovered() const { return false; }
 };
 
 namespace Detail {
@@ -100,6 +103,12 @@ public:
     [[nodiscard]] uint64_t FrameCount() const { return _frameCount; }
     // True while Step() runs; code that must not pull the scene from under a callback checks it.
     [[nodiscard]] bool InFrame() const { return _inFrame; }
+    // While covered (a full-screen view of the platform is on top of the game, as an advertisement
+    // is) a frame only polls and renders the modules that run while covered: no game time passes,
+    // no component, routine or delayed call runs and nothing reaches the game's input. Real time
+    // and the frame count go on. Takes effect from the next frame.
+    void SetCovered(bool covered) { _covered = covered; }
+    [[nodiscard]] bool Covered() const { return _covered; }
 
     // ---- clocks (read through Platform::Time)
     [[nodiscard]] double DeltaTime() const { return _inFixedStep ? _config.FixedDelta : _deltaTime; }
@@ -217,6 +226,7 @@ private:
     void RefreshActive(GameObject& root);
     void CollectActivationChanges(GameObject& object, std::vector<GameObject*>& changed);
     void RunStarts();
+    void CoveredStep();
     template <class Call>
     void RunList(ListIndex list, const char* callback, Call&& call);
 
@@ -262,6 +272,7 @@ private:
     float _timeScale = 1.f;
     bool _inFixedStep = false;
     bool _inFrame = false;
+    bool _covered = false;
     bool _quitRequested = false;
     bool _quit = false;
     int _exitCode = 0;

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] ScriptedInput* Script() const { return dynamic_cast<ScriptedInput*>(_backend.get()); }
 
     void PollEvents() override { Poll(); }
+    // A full-screen platform view reads the fingers while the game is covered.
+    [[nodiscard]] bool RunsWhileCovered() const override { return true; }
     // Reads the backend for this engine frame; later calls in the same frame do nothing, so
     // modules that need fresh input may call it whatever their order.
     void Poll();

@@ -32,6 +32,7 @@ public:
 
     // Who draws interface canvases (kept until replaced; applies to a window opened later too).
     void SetCanvasPainter(std::shared_ptr<CanvasPainter> painter);
+    [[nodiscard]] const std::shared_ptr<CanvasPainter>& GetCanvasPainter() const { return _painter; }
 
     // When false the frame is not drawn (the loop runs several frames per tick and shows only the
     // last); visibility is still worked out.
@@ -49,6 +50,7 @@ public:
 
     void PollEvents() override;
     void Render() override;
+    [[nodiscard]] bool RunsWhileCovered() const override { return true; }
 
 private:
     static thread_local RenderModule* s_current;
