@@ -4,6 +4,7 @@
 
 #include "core/level_core.h"
 #include "platform/assets/reflection.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
 #include "services/metrics_analytics_system.h"
@@ -15,6 +16,10 @@ void LevelAnalytics::Reflect(Platform::Reflector& r) { Super::Reflect(r); }
 void LevelAnalytics::ResetCounters() {
     _levelStartCount = 0;
     _levelStartTime = 0.0;
+}
+
+namespace {
+[[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { LevelAnalytics::ResetCounters(); });
 }
 
 int32_t LevelAnalytics::LevelSeconds(double from, double to) {

@@ -23,7 +23,7 @@ public:
 
     // Level starts since launch, and the real time (seconds since launch) of the last start or result.
     [[nodiscard]] static int32_t LevelStartCount() { return _levelStartCount; }
-    // Back to a fresh launch (a second engine in one process).
+    // Back to a fresh launch; the end of an engine does it too.
     static void ResetCounters();
     // Whole seconds from `from` to `to`, rounded up (a hair of clock noise above a whole second
     // does not count as one more).
@@ -37,8 +37,9 @@ private:
     void OnLevelStart(const Ironvale::LevelStartArgs& args);
     void OnLevelFinish(const Ironvale::LevelFinishArgs& args);
 
-    static inline int32_t _levelStartCount = 0;
-    static inline double _levelStartTime = 0.0;
+    // Per run: they go back to 0 when the engine ends.
+    static inline thread_local int32_t _levelStartCount = 0;
+    static inline thread_local double _levelStartTime = 0.0;
 
     Platform::Ref<Ironvale::LevelCore> _levelCore;
     bool _levelStarted = false;

@@ -5,6 +5,7 @@
 
 #include "platform/assets/asset_store.h"
 #include "platform/core/engine.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/log.h"
 #include "platform/sdk/network_reachability.h"
 
@@ -34,9 +35,12 @@ struct NetworkState {
 };
 
 NetworkState& State() {
-    static NetworkState state;
+    thread_local NetworkState state;
     return state;
 }
+
+// A network is started by the game of one engine run; the next run starts it again.
+[[maybe_unused]] const bool kDropsWithEngine = ResetWithEngine([] { State() = NetworkState{}; });
 
 // The network's own clock: one frame's time per poll, covered or not, since the network goes on
 // loading behind a shown ad as a real one does in the background.

@@ -77,20 +77,20 @@ public:
     // A full-screen list of the ad units and their states, until tapped (or closed).
     static void ShowMediationDebugger();
 
-    // ---- callbacks (ad unit id first)
-    static inline Event<> OnSdkInitialized;
-    static inline Event<const std::string&> OnInterstitialLoaded;
-    static inline Event<const std::string&, int32_t> OnInterstitialLoadFailed;
-    static inline Event<const std::string&, int32_t> OnInterstitialDisplayFailed;
-    static inline Event<const std::string&> OnInterstitialDisplayed;
-    static inline Event<const std::string&> OnInterstitialHidden;
-    static inline Event<const std::string&> OnRewardedLoaded;
-    static inline Event<const std::string&, int32_t> OnRewardedLoadFailed;
-    static inline Event<const std::string&, int32_t> OnRewardedDisplayFailed;
-    static inline Event<const std::string&> OnRewardedDisplayed;
-    static inline Event<const std::string&> OnRewardedClicked;
-    static inline Event<const std::string&> OnRewardedHidden;
-    static inline Event<const std::string&, const std::string&, int32_t> OnRewardReceived;  // label, amount
+    // ---- callbacks (ad unit id first); each thread's engine has its own network
+    static inline thread_local Event<> OnSdkInitialized;
+    static inline thread_local Event<const std::string&> OnInterstitialLoaded;
+    static inline thread_local Event<const std::string&, int32_t> OnInterstitialLoadFailed;
+    static inline thread_local Event<const std::string&, int32_t> OnInterstitialDisplayFailed;
+    static inline thread_local Event<const std::string&> OnInterstitialDisplayed;
+    static inline thread_local Event<const std::string&> OnInterstitialHidden;
+    static inline thread_local Event<const std::string&> OnRewardedLoaded;
+    static inline thread_local Event<const std::string&, int32_t> OnRewardedLoadFailed;
+    static inline thread_local Event<const std::string&, int32_t> OnRewardedDisplayFailed;
+    static inline thread_local Event<const std::string&> OnRewardedDisplayed;
+    static inline thread_local Event<const std::string&> OnRewardedClicked;
+    static inline thread_local Event<const std::string&> OnRewardedHidden;
+    static inline thread_local Event<const std::string&, const std::string&, int32_t> OnRewardReceived;  // label, amount
 
     // ---- the stand-in's own controls
     // Replaces the inventory (the content one is read at InitializeSdk when none was given).

@@ -31,7 +31,7 @@ struct Store {
 constexpr size_t MaxUnsent = 10000;
 
 Store& State() {
-    static Store store;
+    thread_local Store store;
     return store;
 }
 

@@ -3,7 +3,8 @@
 // parameter maps and asks for the buffer to be sent. Our stand-in keeps them in an event store
 // of its own: JSON lines under analytics/ in the data directory, one file after another as they
 // fill up. Reported events wait in memory; SendBuffer appends them and syncs the file, so nothing
-// sent is lost if the process is killed afterwards. Main thread only.
+// sent is lost if the process is killed afterwards. The store belongs to the thread that opened it
+// and outlives its engines (the program opens it before the engine and closes it after).
 //
 //     {"name":"level_start","params":{"level_number":3,"level_count":1},"session":4,"seq":17,
 //      "game_time":12.5,"wall_time":1798200000.125}
@@ -59,7 +60,7 @@ public:
     [[nodiscard]] static std::string ToJsonLine(const AnalyticsEvent& event);
 
     // Every reported event, as it is reported (the headless player writes them to its trace).
-    static inline Event<const AnalyticsEvent&> OnReported;
+    static inline thread_local Event<const AnalyticsEvent&> OnReported;
 };
 
 }  // namespace Platform::Sdk

@@ -6,7 +6,7 @@
 namespace Platform::Sdk {
 
 namespace {
-std::optional<bool> s_override;
+thread_local std::optional<bool> s_override;  // set-up of the thread, kept across its engines
 }
 
 bool NetworkReachability::IsReachable() {

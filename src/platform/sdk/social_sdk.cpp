@@ -1,5 +1,7 @@
 #include "platform/sdk/social_sdk.h"
 
+#include "platform/core/engine_state.h"
+
 namespace Platform::Sdk {
 
 namespace {
@@ -11,9 +13,11 @@ struct SocialState {
     std::function<void(bool)> OnHideOrShow;
 };
 SocialState& State() {
-    static SocialState state;
+    thread_local SocialState state;
     return state;
 }
+
+[[maybe_unused]] const bool kDropsWithEngine = ResetWithEngine([] { State() = SocialState{}; });
 }  // namespace
 
 void SocialSdk::Initialize(std::function<void()> onInitComplete, std::function<void(bool)> onHideOrShow) {
