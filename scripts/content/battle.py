@@ -366,6 +366,10 @@ w("scenes/Boot.json", {"objects": [
     {"name": "PoolManager",
      "components": [{"type": "PoolManager", "prefabsByGuidMap": {"asset": "settings/pools/battle"}},
                     {"type": "KeepAlive"}]},
+    # The run's entry, and the way back for a level scene started directly; the level launcher on
+    # the next root loads the stored level itself, so the entry loads nothing of its own.
+    {"name": "GameStartPoint", "components": [{"type": "GameStartPoint", "autoStartLoading": False}]},
+    {"name": "LevelLauncher", "components": [{"type": "LevelLauncher"}]},
 ]})
 
 # ---------------------------------------------------------------- what StaticGlobalSettings names

@@ -31,8 +31,8 @@ std::optional<RoundStatus> StatusFromName(std::string_view name) {
 // Fills `step` from `node`; an error text when something is wrong.
 std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
     if (!node.IsObject()) return "is not an object";
-    static constexpr std::array<std::string_view, 6> Known = {"after", "on_event", "on_status", "drag", "game_event",
-                                                              "key"};
+    static constexpr std::array<std::string_view, 7> Known = {"after", "on_event", "on_status", "drag", "game_event",
+                                                              "key", "tap"};
     int actions = 0;
     for (size_t i = 0; i < node.Size(); ++i) {
         const std::string_view key = node.KeyAt(i);
@@ -91,7 +91,16 @@ std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
         if (!code) return "\"key\" must name a key (A-Z, 0-9, F1-F12, Space, Return, Escape, arrows)";
         step.Key = *code;
     }
-    if (actions > 1) return "has more than one of \"drag\", \"game_event\" and \"key\"";
+    if (const auto tap = node.Get("tap"); tap.IsValid()) {
+        ++actions;
+        step.Action = SimAction::Tap;
+        const auto path = tap.AsString();
+        if (!path || path->empty() || path->front() == '/' || path->back() == '/' ||
+            path->find("//") != std::string::npos)
+            return "\"tap\" must name an interface object by its path (\"Hud/Restart\")";
+        step.Tap = *path;
+    }
+    if (actions > 1) return "has more than one of \"drag\", \"game_event\", \"key\" and \"tap\"";
     return {};
 }
 

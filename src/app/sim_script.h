@@ -9,7 +9,8 @@
 //
 // Waits: "after" real seconds since the previous step ended, "on_event" the next time that game
 // event is sent, "on_status" until the round status is that one (checked in that order when a
-// step has several). Acts: one of "drag", "game_event", "key", or none (a step that only waits).
+// step has several). Acts: one of "drag", "game_event", "key", "tap" (a finger taps the middle of
+// an interface control, named by its object path: "Hud/Restart"), or none (a step that only waits).
 
 #include <filesystem>
 #include <optional>
@@ -23,7 +24,7 @@
 
 namespace Ironvale::App {
 
-enum class SimAction : int32_t { None = 0, Drag = 1, GameEvent = 2, Key = 3 };
+enum class SimAction : int32_t { None = 0, Drag = 1, GameEvent = 2, Key = 3, Tap = 4 };
 
 struct SimDrag {
     std::string From;                 // scene object the finger goes down on
@@ -38,6 +39,7 @@ struct SimStep {
     SimAction Action = SimAction::None;
     SimDrag Drag;
     std::string GameEvent;
+    std::string Tap;  // object path from a scene root: "Hud/Restart"
     Platform::Input::KeyCode Key = Platform::Input::KeyCode::None;
 };
 
