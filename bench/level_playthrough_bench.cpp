@@ -79,7 +79,10 @@ void Playthrough(benchmark::State& state, const char* level) {
             state.SkipWithError(error.c_str());
             return;
         }
-        sim.Run(engine);
+        if (!sim.Run(engine, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
         won = trace.str().find("\"ev\":\"summary\",\"result\":\"Win\"") != std::string::npos ? 1 : 0;
         if (std::getenv("IRONVALE_PLAYTHROUGH_TRACE") != nullptr) std::fputs(trace.str().c_str(), stderr);
     }

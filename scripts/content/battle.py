@@ -367,6 +367,10 @@ w("scenes/Boot.json", {"objects": [
     {"name": "PoolManager",
      "components": [{"type": "PoolManager", "prefabsByGuidMap": {"asset": "settings/pools/battle"}},
                     {"type": "KeepAlive"}]},
+    # The run's entry, and the way back for a level scene started directly; the level launcher on
+    # the next root loads the stored level itself, so the entry loads nothing of its own.
+    {"name": "GameStartPoint", "components": [{"type": "GameStartPoint", "autoStartLoading": False}]},
+    {"name": "LevelLauncher", "components": [{"type": "LevelLauncher"}]},
     # The provider's network configuration is deployment content; these are the stand-in network's
     # test values (an 86-character key, 16-hex-digit ad units, none for the other phone platform).
     {"name": "Ads",

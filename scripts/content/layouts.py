@@ -185,4 +185,7 @@ LEVEL5 = {
 }
 
 LEVELS = [LEVEL1, LEVEL2, LEVEL3, LEVEL4, LEVEL5]
-LOOP = ["Level_02", "Level_03", "Level_04", "Level_05"]
+# The loop levels, played in a fresh random order in every cycle once the list is done: mirrored
+# copies of these layouts (levels.py), listed after the main levels.
+LOOP = ["Loop_01", "Loop_02", "Loop_03"]
+LOOP_SOURCES = [LEVEL1, LEVEL3, LEVEL5]

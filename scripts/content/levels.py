@@ -2,7 +2,9 @@
 scripted playthroughs (tests/levels/<LEVEL>.win.json and .lose.json), from the layouts in
 layouts.py. Every scripted drag is checked against the layout; a drag that grazes an obstacle or
 leaves the field fails the build."""
-from .layouts import LEVELS, LOOP
+import copy
+
+from .layouts import LEVELS as MAIN_LEVELS, LOOP, LOOP_SOURCES
 from .level_pieces import obj_template, SpawnPointFields
 
 ASSETS = "assets/"
@@ -77,8 +79,83 @@ def overlay(tutorial=None, hint=False):
                            "_tutorialText": {"ref": "Overlay/TutorialView/Text"}})
     return {"name": "Overlay", "components": components, "children": children}
 
+# The in-level interface, in the bands above and below the field (1080 x 1920 reference, the
+# scaler matches the width): settings, level number and coins on top; restart and, while a round
+# runs, speed-up at the bottom. Controls are at least 130 units tall, 36 from the screen edges.
+PANEL_TINT = "#FFFFFF"
+BUTTON_TINT = "#1F2937D9"
+SPEED_TINT = "#22C55E"
+SLICED = {"imageType": "Sliced", "spriteBorder": [40, 40, 40, 40]}
+
+def image(sprite, color="#FFFFFF", raycast=False, **extra):
+    return {"type": "Image", "sprite": sprite, "color": color, "raycastTarget": raycast, **extra}
+
+def text(value, size, align, key=None):
+    t = [{"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": "#FFFFFF", "wrap": False,
+          "raycastTarget": False}]
+    if key: t.append({"type": "TextKey", "key": key})
+    return t
+
+def icon_button(name, anchor, pos, size, tint, icon, event, extra=None):
+    return {"name": name, "components": [
+        rect(anchor, anchor, pivot=anchor, pos=pos, size=[size, size]),
+        image("sprites/hud_button", tint, raycast=True, **SLICED),
+        {"type": "Button"},
+        {"type": "GameEventButton", "eventName": event}] + (extra or []),
+        "children": [{"name": "Icon", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], pos=[0, 4], size=[size * 0.6, size * 0.6]),
+            image("sprites/" + icon, preserveAspect=True)]}]}
+
+def hud():
+    top = [
+        icon_button("Settings", [0, 1], [36, -36], 130, BUTTON_TINT, "icon_gear", "OpenSettingsMenu"),
+        # The number under a small caption, so the caption may grow (other languages) without
+        # pushing the number out.
+        {"name": "Level", "components": [
+            rect([0.5, 1], [0.5, 1], pivot=[0.5, 1], pos=[0, -36], size=[250, 130]),
+            image("sprites/hud_panel", PANEL_TINT, **SLICED),
+            {"type": "LevelIndex", "levelIndex": {"ref": "Hud/Level/Number"}}],
+         "children": [
+             {"name": "Label", "components": [rect([0, 1], [1, 1], pivot=[0.5, 1], pos=[0, -10], size=[-24, 44])] +
+                 text("Level", 36, "MiddleCenter", key="hud.level")},
+             {"name": "Number", "components": [rect([0, 0], [1, 0], pivot=[0.5, 0], pos=[0, 8], size=[-24, 72])] +
+                 text("1", 60, "MiddleCenter")}]},
+        {"name": "Coins", "components": [
+            rect([1, 1], [1, 1], pivot=[1, 1], pos=[-36, -36], size=[330, 130]),
+            image("sprites/hud_panel", PANEL_TINT, **SLICED),
+            {"type": "DisplayCoinCounter", "_changeTextDuration": 0.2, "_coinCounterCanvas": {"ref": "Hud"},
+             "_coinCounterText": {"ref": "Hud/Coins/Count"}, "_coinsCountChannel": {"asset": "settings/CoinsCountChannel"}}],
+         "children": [
+             {"name": "Icon", "components": [rect([0, 0.5], [0, 0.5], pivot=[0, 0.5], pos=[22, 0], size=[76, 76]),
+                                             image("sprites/coin", preserveAspect=True)]},
+             {"name": "Count", "components": [rect([0, 0], [1, 1], size=[-136, 0], pos=[46, 0])] +
+                 text("0", 52, "MiddleLeft")}]},
+    ]
+    bottom = [
+        icon_button("Restart", [0, 0], [36, 48], 150, BUTTON_TINT, "icon_restart", "RestartLevel"),
+        icon_button("SpeedUp", [1, 0], [-36, 48], 150, SPEED_TINT, "icon_fast_forward", "SpeedUpPlayback", extra=[
+            {"type": "UIView", "visibleAtStart": False, "showOnEvents": ["RoundStageRunning"],
+             "hideOnEvents": ["RoundStageUnitSelection", "RoundStageFinished", "LevelVictory", "LevelDefeat"]}]),
+    ]
+    # The coin burst of a reward: from the middle of the screen into the counter's coin.
+    burst = [{"name": "CoinBurstStart", "components": [rect([0.5, 0.5], [0.5, 0.5], size=[10, 10])]},
+             {"name": "CoinBurst", "components": [
+                 rect([0, 0], [1, 1], size=[0, 0]),
+                 {"type": "UiCoinsMoveAnimation", "_duration": 0.6, "_delayBetweenCoins": 0.05, "_coinsCount": 10,
+                  "_randomPositionRange": [120, 120, 0], "_animationParent": {"ref": "Hud/CoinBurst"},
+                  "_startPoint": {"ref": "Hud/CoinBurstStart"}, "_targetPoint": {"ref": "Hud/Coins/Icon"},
+                  "_animationPrefab": {"template": "ui/coin_fly"}}]}]
+    return {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 20},
+                                          {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}],
+            "children": top + bottom + burst}
+
+
 def level_scene(out, level):
-    objects = [overlay(level.get("tutorial"), hint=bool(level.get("tutorialString"))),
+    # First of all: a level scene started before the boot scene goes there and comes back.
+    objects = [{"name": "PlayMode", "components": [
+                   {"type": "PlayModeController", "InitializationScene": {"sceneName": "Boot"}, "GetBackHere": True}]},
+               overlay(level.get("tutorial"), hint=bool(level.get("tutorialString"))),
+               hud(),
                {"name": "StickInput"},
                {"name": "LevelCore", "components": [
                    {"type": "LevelCore", "_logCoreEvents": True, "levelFinishDelay": 0.3,
@@ -122,7 +199,55 @@ def with_spawn_fields(out, value):
     return value
 
 
+# Loop levels: shipped layouts seen in a mirror (x -> -x), with their playthroughs mirrored too.
+def mirrored(level, name):
+    def flip(o):
+        o = copy.deepcopy(o)
+        if "position" in o: o["position"] = [-o["position"][0]] + o["position"][1:]
+        if o.get("rotation"):
+            ry = -o["rotation"][1]
+            o["rotation"] = [0, ry % 360 if ry % 360 != 0 else 0, 0]
+        return o
+    def flip_step(st):
+        st = copy.deepcopy(st)
+        if "drag" in st: st["drag"]["to"] = [[-p[0], p[1]] for p in st["drag"]["to"]]
+        return st
+    out = {"name": name, "boosterButton": level.get("boosterButton", True)}
+    for key in ("players", "enemies", "obstacles", "objects"):
+        if key in level: out[key] = [flip(o) for o in level[key]]
+    out["scripts"] = {kind: [flip_step(st) for st in steps] for kind, steps in level["scripts"].items()}
+    return out
+
+# Every level that can be loaded: the main levels, then the loop levels (also played once in this
+# order before loop mode begins, as the launcher walks the whole list first).
+LEVELS = MAIN_LEVELS + [mirrored(l, n) for l, n in zip(LOOP_SOURCES, LOOP)]
+
+
+def session_scripts(out):
+    """Whole-game playthroughs for `ironvale sim --session` (tests/flow/)."""
+    # The first three levels of the list in a row from a fresh start, each won by its playthrough
+    # and continued as the victory screen's next-level control does.
+    session = []
+    for level in LEVELS[:3]:
+        session.append({"on_event": "LevelStarted"})
+        session += copy.deepcopy(level["scripts"]["win"])
+        session.append({"on_event": "LevelVictory", "game_event": "StartNextLevel"})
+    out.write_json("tests/flow/three_levels.session.json", {"steps": session})
+    # Wins the first level, goes on to the second and stays there: the program is killed mid-level.
+    out.write_json("tests/flow/stay_in_second_level.session.json", {"steps":
+        [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) +
+        [{"on_event": "LevelVictory", "game_event": "StartNextLevel"}, {"on_event": "LevelStarted"}, {"after": 100000}]})
+    # Starts a losing round of the first level, restarts it from the interface, and wins it at
+    # double speed (the speed-up control shows once the round runs).
+    out.write_json("tests/flow/Level_01.restart.json", {"steps":
+        copy.deepcopy(LEVELS[0]["scripts"]["lose"]) + [{"on_status": "Running", "after": 1.0, "tap": "Hud/Restart"},
+                                                       {"on_event": "LevelStarted"}] +
+        copy.deepcopy(LEVELS[0]["scripts"]["win"]) + [{"on_status": "Running", "after": 0.5, "tap": "Hud/SpeedUp"}]})
+
+
 def generate(out):
+    out.write_json(ASSETS + "templates/ui/coin_fly.json", {"root": {"name": "Coin", "components": [
+        rect([0.5, 0.5], [0.5, 0.5], size=[72, 72]), image("sprites/coin", preserveAspect=True)]}})
     for level in LEVELS:
         level_scene(out, level)
 
@@ -135,6 +260,8 @@ def generate(out):
     for level in LEVELS:
         for kind, steps in level["scripts"].items():
             out.write_json("tests/levels/%s.%s.json" % (level["name"], kind), {"steps": steps})
+
+    session_scripts(out)
 
     for problem in drag_problems(LEVELS):
         out.warn(problem)

@@ -40,6 +40,8 @@ const char* UsageText() {
            "                     [--show-ad interstitial|rewarded|debugger]\n"
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S]\n"
+           "       ironvale sim --session [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
+           "                    [--max-seconds S]\n"
            "       ironvale check-content [--assets DIR]\n"
            "       ironvale --version | --help\n";
 }
@@ -75,6 +77,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--level needs a level name"};
             line.Level = *text;
+        } else if (arg == "--session") {
+            line.Session = true;
         } else if (arg == "--script") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--script needs a file"};
@@ -109,10 +113,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     // A headless run has no window to size or to take a picture of.
     if (line.Command == Mode::Sim && (line.Size || line.Screenshot || line.ShowAd))
         return {std::nullopt, "--size, --screenshot and --show-ad belong to play; sim has no window"};
-    if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && line.Level))
-        return {std::nullopt, "--script and --trace belong to sim --level NAME"};
-    if (line.Level && line.Command == Mode::Sim && line.Frames)
-        return {std::nullopt, "sim --level runs to the level's end; bound it with --max-seconds, not --frames"};
+    if (line.Session && line.Command != Mode::Sim) return {std::nullopt, "--session belongs to sim"};
+    if (line.Session && line.Level)
+        return {std::nullopt, "sim --session plays the stored progress; it takes no --level"};
+    if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && (line.Level || line.Session)))
+        return {std::nullopt, "--script and --trace belong to sim --level NAME or sim --session"};
+    if ((line.Level || line.Session) && line.Command == Mode::Sim && line.Frames)
+        return {std::nullopt, "sim --level and --session follow their script; bound them with --max-seconds, not --frames"};
     if (line.Screenshot && !line.Frames) return {std::nullopt, "--screenshot needs --frames N (the frame to take)"};
     if (line.Screenshot && *line.Frames == 0) return {std::nullopt, "--screenshot needs at least one frame"};
     return {line, {}};

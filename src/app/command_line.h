@@ -25,7 +25,10 @@ struct CommandLine {
     std::optional<std::string> ShowAd;  // play: "interstitial", "rewarded" or "debugger", once one can be shown
     // play/sim: the level to play, by its name in the level list.
     std::optional<std::string> Level;
-    // sim --level: the playthrough script, the trace file ("-" = standard output), the bound on
+    // sim --session: the whole game headless from the boot scene, with the stored progress of the
+    // data directory, across level loads.
+    bool Session = false;
+    // sim --level / --session: the playthrough script, the trace file ("-" = standard output), the bound on
     // game seconds.
     std::optional<std::filesystem::path> Script;
     std::optional<std::string> Trace;

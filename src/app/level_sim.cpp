@@ -19,7 +19,9 @@
 #include "platform/render/camera.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/network_reachability.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/game_events.h"
+#include "platform/ui/rect_transform.h"
 #include "services/ads_system.h"
 
 namespace Ironvale::App {
@@ -49,6 +51,59 @@ Platform::Vector3 AlongPolyline(const std::vector<Platform::Vector3>& points, do
     return points.back();
 }
 
+// An object by its path from a scene root ("Hud/Restart"), active unless `includeInactive`; a bare
+// name is looked up among active objects anywhere. Null when there is none.
+Platform::GameObject* FindByPath(std::string_view path, bool includeInactive = false) {
+    if (path.find('/') == std::string_view::npos) return Platform::GameObject::Find(path);
+    std::vector<std::string_view> names;
+    for (size_t begin = 0; begin <= path.size();) {
+        size_t end = path.find('/', begin);
+        if (end == std::string_view::npos) end = path.size();
+        names.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    Platform::GameObject* found = nullptr;
+    Platform::Engine::Current().ForEachScene([&](const Platform::Scene& scene) {
+        if (found != nullptr) return;
+        for (Platform::GameObject* root : scene.GetRootGameObjects()) {
+            if (root->Name() != names.front() || !(includeInactive || root->ActiveInHierarchy())) continue;
+            Platform::GameObject* at = root;
+            for (size_t i = 1; i < names.size() && at != nullptr; ++i) {
+                Platform::GameObject* next = nullptr;
+                for (const auto& child : at->Children())
+                    if (child->Name() == names[i] && (includeInactive || child->ActiveInHierarchy())) {
+                        next = child.get();
+                        break;
+                    }
+                at = next;
+            }
+            if (at != nullptr) {
+                found = at;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+// The screen point in the middle of an interface object's rectangle; none for other objects.
+std::optional<Platform::Vector2> ControlCentre(const Platform::GameObject& control) {
+    const auto* rect = control.GetComponent<Platform::UI::RectTransform>();
+    if (rect == nullptr) return std::nullopt;
+    std::array<Platform::Vector3, 4> corners;
+    rect->GetWorldCorners(corners);
+    const Platform::Vector3 middle = (corners[0] + corners[2]) * 0.5f;
+    const auto* canvas = control.GetComponentInParent<Platform::UI::Canvas>();
+    if (canvas == nullptr) return std::nullopt;
+    // Overlay canvases live in screen pixels; others are seen through their camera.
+    if (canvas->RootCanvas().DrawsAsOverlay()) return Platform::Vector2(middle.x, middle.y);
+    const Platform::Camera* camera = canvas->RootCanvas().WorldCamera();
+    if (camera == nullptr) camera = Platform::Camera::Main();
+    if (camera == nullptr) return std::nullopt;
+    const Platform::Vector3 screen = camera->WorldToScreenPoint(middle);
+    return Platform::Vector2(screen.x, screen.y);
+}
+
 }  // namespace
 
 // Steps through the script, one engine frame at a time. Runs in the frame's input poll, before
@@ -63,6 +118,8 @@ public:
     }
 
     [[nodiscard]] bool Finished() const { return _index >= _script.Steps.size(); }
+    // Why the script cannot go on (a step named an object the game does not have); empty while it can.
+    [[nodiscard]] const std::string& Failure() const { return _failure; }
     // The first step's "after" counts from here.
     void Restart(double now) {
         _running = true;
@@ -75,7 +132,7 @@ public:
     [[nodiscard]] bool RunsWhileCovered() const override { return true; }
 
     void PollEvents() override {
-        if (!_running) return;
+        if (!_running || !_failure.empty()) return;
         // Several steps may complete in one frame when they only wait for things already true.
         for (int guard = 0; guard < 64 && !Finished(); ++guard)
             if (!Advance()) break;
@@ -119,7 +176,7 @@ private:
                 _phase = Phase::Act;
                 [[fallthrough]];
             case Phase::Act:
-                Begin(step);
+                if (!Begin(step)) return false;
                 _phase = Phase::Acting;
                 [[fallthrough]];
             case Phase::Acting:
@@ -133,22 +190,39 @@ private:
         return false;
     }
 
-    void Begin(const SimStep& step) {
+    // False, with the failure set, when the step names an object that is not there now.
+    bool Begin(const SimStep& step) {
         _frame = 0;
         if (step.Action == SimAction::GameEvent) Platform::UI::GameEvents::Send(step.GameEvent);
         if (step.Action == SimAction::Key) _input.KeyDown(step.Key);
         if (step.Action == SimAction::Ad && !Platform::Sdk::AdNetwork::ActOnShown(step.Ad))
             Platform::Log::Warning(Platform::Format("sim: script step {0} acts on an ad, but none is on screen", _index + 1));
         if (step.Action == SimAction::ShowRewarded) ShowRewarded(step.Placement);
+        if (step.Action == SimAction::Tap) {
+            const Platform::GameObject* control = FindByPath(step.Tap);
+            const auto at = control != nullptr ? ControlCentre(*control) : std::nullopt;
+            if (!at) {
+                _failure = Platform::Format("script step {0} taps '{1}', which is not an interface object of the game now",
+                                            _index + 1, step.Tap);
+                return false;
+            }
+            _tapAt = *at;
+        }
         if (step.Action == SimAction::Drag) {
             const double frameDelta = Platform::Engine::Current().Config().FrameDelta;
             _moves = std::max<int64_t>(1, std::llround(step.Drag.Seconds / frameDelta));
             _points.clear();
             const Platform::GameObject* from = Platform::GameObject::Find(step.Drag.From);
-            const Platform::Vector3 start = from != nullptr ? from->GetTransform().Position() : Platform::Vector3(0.f);
+            if (from == nullptr) {
+                _failure = Platform::Format("script step {0} drags from '{1}', which is not an object of the game now",
+                                            _index + 1, step.Drag.From);
+                return false;
+            }
+            const Platform::Vector3 start = from->GetTransform().Position();
             _points.push_back(start);
             for (const Platform::Vector2& p : step.Drag.To) _points.emplace_back(p.x, 0.f, p.y);
         }
+        return true;
     }
 
     // True once the step's act is over.
@@ -162,6 +236,13 @@ private:
             case SimAction::Key:
                 if (frame == 0) return false;  // held for one frame
                 _input.KeyUp(step.Key);
+                return true;
+            case SimAction::Tap:
+                if (frame == 0) {
+                    _input.TouchDown(DragFinger, _tapAt);
+                    return false;
+                }
+                _input.TouchUp(DragFinger, _tapAt);
                 return true;
             case SimAction::Drag:
                 if (frame == 0) {
@@ -211,6 +292,8 @@ private:
     int64_t _frame = 0;
     int64_t _moves = 1;
     std::vector<Platform::Vector3> _points;
+    Platform::Vector2 _tapAt{0.f};
+    std::string _failure;
 };
 
 std::vector<std::string> LevelNames() {
@@ -243,6 +326,14 @@ bool BootLevel(const std::string& level, std::string& error) {
 bool CheckScriptObjects(const SimScript& script, std::string& error) {
     for (size_t i = 0; i < script.Steps.size(); ++i) {
         const SimStep& step = script.Steps[i];
+        if (step.Action == SimAction::Tap) {
+            // A control may show only later (speed-up while a round runs): it has to exist, not to show.
+            const Platform::GameObject* control = FindByPath(step.Tap, true);
+            if (control != nullptr && control->GetComponent<Platform::UI::RectTransform>() != nullptr) continue;
+            error = Platform::Format("script step {0} taps '{1}', which is not an interface object of the level", i + 1,
+                                     step.Tap);
+            return false;
+        }
         if (step.Action != SimAction::Drag || Platform::GameObject::Find(step.Drag.From) != nullptr) continue;
         error = Platform::Format("script step {0} drags from '{1}', which is not an object of the level", i + 1,
                                  step.Drag.From);
@@ -256,6 +347,7 @@ LevelSim::LevelSim(LevelSimOptions options, Platform::Input::ScriptedInput& inpu
 
 // The engine keeps the driver a little longer than the trace lives: it lets go of the trace here.
 LevelSim::~LevelSim() {
+    Platform::SceneManager::SceneLoaded().Unsubscribe(_sceneLoaded);
     if (_driver != nullptr) _trace->GameEventSent.UnsubscribeAll(_driver);
 }
 
@@ -285,31 +377,66 @@ void ConfigureAds(const SimAds& ads) {
     Platform::Sdk::AdNetwork::UseInventory(std::move(inventory));
 }
 
+// Every level scene that loads (a restart, the next level) gets the trace's ears, and a session
+// writes a line for it.
+void LevelSim::OnSceneLoaded(Platform::Scene& scene) {
+    LevelCore* core = LevelCore::Instance();
+    if (!_booted || core == nullptr || core->GetGameObject().GetScene() != &scene) return;
+    ++_levelLoads;
+    _trace->Attach(*core);
+    _trace->LevelLoad(scene.Name());
+}
+
 bool LevelSim::Boot(std::string& error) {
     ConfigureAds(_options.Script.Ads);
     if (_options.Script.Ads.TraceAnalytics) _trace->TraceAnalytics();
+
+    _sceneLoaded = Platform::SceneManager::SceneLoaded().Subscribe(
+        _lifetime, [this](Platform::Scene& scene, Platform::LoadSceneMode) { OnSceneLoaded(scene); });
+    _trace->WatchCoins();
+    if (_options.Session) {
+        _booted = true;
+        // The game's own start: the boot scene, whose launcher loads the stored level.
+        if (!Platform::SceneManager::LoadScene(0)) {
+            error = "the boot scene (build index 0) cannot be loaded";
+            return false;
+        }
+        return true;
+    }
     if (!BootLevel(_options.Level, error)) return false;
     if (!CheckScriptObjects(_options.Script, error)) return false;
     if (LevelCore* core = LevelCore::Instance()) _trace->Attach(*core);
+    _booted = true;
     return true;
 }
 
-void LevelSim::Run(Platform::Engine& engine) {
+bool LevelSim::Run(Platform::Engine& engine, std::string& error) {
     const double start = engine.RealtimeSinceStartup();
     _driver->Restart(start);
     std::optional<double> scriptEnd;
     std::optional<double> resultAt;
     double coveredAt = -1e300;
+    uint64_t loadsSeen = _levelLoads;
     for (;;) {
         const double now = engine.RealtimeSinceStartup();
+        if (!_driver->Failure().empty()) break;
+        // A level that loads again starts without a result.
+        if (_levelLoads != loadsSeen) {
+            loadsSeen = _levelLoads;
+            resultAt.reset();
+        }
         if (!scriptEnd && _driver->Finished()) scriptEnd = now;
         if (!resultAt && _trace->Result()) resultAt = now;
         if (now - start >= _options.MaxSeconds - 1e-9) break;
-        if (scriptEnd && now - *scriptEnd >= _options.MaxSeconds - 1e-9) break;
         // An ad on screen holds the end off: the run goes on a second after it closed.
         if (engine.Covered()) coveredAt = now;
-        if (resultAt && now - std::max(*resultAt, coveredAt) >= 1.0 - 1e-9) break;
-        if (LevelCore::Instance() == nullptr) break;  // the level scene went away
+        if (_options.Session) {
+            if (scriptEnd && now - std::max(*scriptEnd, coveredAt) >= 1.0 - 1e-9) break;
+        } else {
+            if (scriptEnd && now - *scriptEnd >= _options.MaxSeconds - 1e-9) break;
+            if (resultAt && now - std::max(*resultAt, coveredAt) >= 1.0 - 1e-9) break;
+            if (LevelCore::Instance() == nullptr) break;  // the level scene went away
+        }
         engine.Step();
     }
 
@@ -317,8 +444,11 @@ void LevelSim::Run(Platform::Engine& engine) {
     int32_t aliveEnemy = 0;
     if (const LevelCore* core = LevelCore::Instance())
         for (const auto& unit : core->UnitFabric().GetAllAliveUnits()) ++(unit->IsPlayerSide() ? alivePlayer : aliveEnemy);
-    _trace->Summary(engine.FrameCount(), Platform::Time::Time(), alivePlayer, aliveEnemy);
+    _trace->Summary(engine.FrameCount(), Platform::Time::Time(), alivePlayer, aliveEnemy,
+                    _options.Session ? std::optional<uint64_t>(_levelLoads) : std::nullopt);
     _trace->Detach();
+    error = _driver->Failure();
+    return error.empty();
 }
 
 }  // namespace Ironvale::App

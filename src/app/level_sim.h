@@ -1,6 +1,7 @@
 #pragma once
-// Playing one level: boot as the game does, load the level, then either follow a script headless
-// (`ironvale sim --level`) or hand over to the window (`ironvale play --level`).
+// Headless playthroughs: one level (`ironvale sim --level`: boot, load the level, follow the
+// script) or the whole game (`ironvale sim --session`: the boot scene with the stored progress,
+// across every level load the game makes). Both follow the level through its reloads.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "app/sim_script.h"
+#include "platform/core/event.h"
 
 namespace Platform {
 class Engine;
+class Scene;
 }
 namespace Platform::Input {
 class ScriptedInput;
@@ -22,10 +25,11 @@ class ScriptedInput;
 namespace Ironvale::App {
 
 struct LevelSimOptions {
-    std::string Level;
+    std::string Level;  // --level; empty in a session
     SimScript Script;
     std::ostream* Trace = nullptr;  // null: no trace
     double MaxSeconds = 600.0;      // game seconds (unscaled) the run may last
+    bool Session = false;           // --session: the whole game from the boot scene
 };
 
 // The level names of the level list, in order (empty when the list is missing).
@@ -35,7 +39,8 @@ struct LevelSimOptions {
 // in `error` when the level is not in the level list or its scene cannot be loaded.
 [[nodiscard]] bool BootLevel(const std::string& level, std::string& error);
 
-// Checks the script against the loaded level (every drag starts on an object that exists).
+// Checks the script against the loaded level (every drag starts on an object that exists, every
+// tap names an interface object that exists).
 [[nodiscard]] bool CheckScriptObjects(const SimScript& script, std::string& error);
 
 class SimTrace;
@@ -50,16 +55,25 @@ public:
     LevelSim& operator=(const LevelSim&) = delete;
 
     void Install(Platform::Engine& engine);
-    // BootLevel and CheckScriptObjects; false with the reason in `error`.
+    // A level: BootLevel and CheckScriptObjects. A session: the boot scene. False with the reason
+    // in `error`.
     [[nodiscard]] bool Boot(std::string& error);
-    // Until a level result plus one second, the script's end plus MaxSeconds, or MaxSeconds.
-    void Run(Platform::Engine& engine);
+    // A level: until its result plus one second, the script's end plus MaxSeconds, or MaxSeconds.
+    // A session: until one second after the script's end, or MaxSeconds. False, with the reason in
+    // `error`, when a step names an object the game does not have at that moment.
+    [[nodiscard]] bool Run(Platform::Engine& engine, std::string& error);
 
 private:
+    void OnSceneLoaded(Platform::Scene& scene);
+
     LevelSimOptions _options;
     Platform::Input::ScriptedInput& _input;
     std::unique_ptr<SimTrace> _trace;
     class ScriptDriver* _driver = nullptr;
+    bool _booted = false;
+    uint64_t _levelLoads = 0;  // level scenes loaded since the run began (restarts included)
+    Platform::Subscription _sceneLoaded;
+    Platform::Lifetime _lifetime;  // the scene-loaded handler goes with the sim
 };
 
 }  // namespace Ironvale::App

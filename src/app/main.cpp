@@ -1,5 +1,6 @@
 // ironvale: the game (play), headless runs (sim), and developer commands.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -81,7 +82,7 @@ int Refuse(const std::string& message) {
 }
 
 int Run(const Ironvale::App::CommandLine& line) {
-    const bool levelSim = line.Command == Ironvale::App::Mode::Sim && line.Level.has_value();
+    const bool levelSim = line.Command == Ironvale::App::Mode::Sim && (line.Level.has_value() || line.Session);
 
     // A script that cannot be read stops the run before anything boots.
     Ironvale::App::SimScript script;
@@ -158,7 +159,9 @@ int Run(const Ironvale::App::CommandLine& line) {
         auto input = std::make_unique<Platform::Input::ScriptedInput>();
         Platform::Input::ScriptedInput& scripted = *input;
         sim = std::make_unique<Ironvale::App::LevelSim>(
-            Ironvale::App::LevelSimOptions{*line.Level, std::move(script), trace, line.MaxSeconds}, scripted);
+            Ironvale::App::LevelSimOptions{line.Level.value_or(std::string()), std::move(script), trace, line.MaxSeconds,
+                                           line.Session},
+            scripted);
         sim->Install(engine);
         engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
         engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
@@ -172,32 +175,24 @@ int Run(const Ironvale::App::CommandLine& line) {
     if (levelSim) {
         std::string error;
         if (!sim->Boot(error)) return Refuse(error);
-        sim->Run(engine);
+        if (!sim->Run(engine, error)) return Refuse(error);
         return 0;
     }
 
-    // A window plays the asked level, or the first of the level list.
-    std::optional<std::string> level = line.Level;
-    if (!level && windowed) {
+    if (line.Level) {
+        // Started in the level's own scene, which forwards through the boot scene and comes back.
         const auto names = Ironvale::App::LevelNames();
-        if (!names.empty()) level = names.front();
-    }
-    if (level) {
-        std::string error;
-        if (!Ironvale::App::BootLevel(*level, error)) {
-            if (line.Level) return Refuse(error);
-            Platform::Log::Error("ironvale: " + error);
+        if (std::find(names.begin(), names.end(), *line.Level) == names.end()) {
+            std::string known;
+            for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+            return Refuse("unknown level '" + *line.Level + "' (the level list has: " + (known.empty() ? "none" : known) +
+                          ")");
         }
+        if (!Platform::SceneManager::LoadScene(*line.Level)) return Refuse("level '" + *line.Level + "' cannot be loaded");
     } else if (!Platform::SceneManager::LoadScene(0)) {
         // Every run starts in the first scene of the build list.
         Platform::Log::Error("ironvale: the boot scene could not be loaded; running an empty scene");
     }
-    // Until the game's own scenes bring cameras, a window shows the render check scene.
-    if (windowed && Platform::Camera::AllCameras().empty()) {
-        Platform::Log::Info("ironvale: the scene has no camera; showing the Showcase scene");
-        (void)Platform::SceneManager::LoadScene("Showcase", Platform::LoadSceneMode::Additive);
-    }
-
     if (line.Command == Ironvale::App::Mode::Sim) {
         const uint64_t frames = line.Frames.value_or(600);
         engine.RunFrames(frames);

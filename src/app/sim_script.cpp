@@ -33,8 +33,8 @@ std::optional<RoundStatus> StatusFromName(std::string_view name) {
 // Fills `step` from `node`; an error text when something is wrong.
 std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
     if (!node.IsObject()) return "is not an object";
-    static constexpr std::array<std::string_view, 9> Known = {"after", "on_event", "on_status", "on_ad", "drag",
-                                                              "game_event", "key", "ad", "show_rewarded"};
+    static constexpr std::array<std::string_view, 10> Known = {"after", "on_event", "on_status", "on_ad", "drag",
+                                                               "game_event", "key", "tap", "ad", "show_rewarded"};
     int actions = 0;
     for (size_t i = 0; i < node.Size(); ++i) {
         const std::string_view key = node.KeyAt(i);
@@ -114,7 +114,16 @@ std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
         if (!placement || placement->empty()) return "\"show_rewarded\" must name a placement";
         step.Placement = *placement;
     }
-    if (actions > 1) return "has more than one of \"drag\", \"game_event\", \"key\", \"ad\" and \"show_rewarded\"";
+    if (const auto tap = node.Get("tap"); tap.IsValid()) {
+        ++actions;
+        step.Action = SimAction::Tap;
+        const auto path = tap.AsString();
+        if (!path || path->empty() || path->front() == '/' || path->back() == '/' ||
+            path->find("//") != std::string::npos)
+            return "\"tap\" must name an interface object by its path (\"Hud/Restart\")";
+        step.Tap = *path;
+    }
+    if (actions > 1) return "has more than one of \"drag\", \"game_event\", \"key\", \"tap\", \"ad\" and \"show_rewarded\"";
     return {};
 }
 

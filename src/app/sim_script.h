@@ -10,8 +10,9 @@
 // Waits: "after" real seconds since the previous step ended, "on_event" the next time that game
 // event is sent, "on_status" until the round status is that one, "on_ad" until an ad of that kind
 // ("interstitial", "rewarded" or "any") is on screen (checked in that order when a step has
-// several). Acts: one of "drag", "game_event", "key", "ad" (what the player does with the ad on
-// screen: "watch" it to its end, "close" it as soon as it can be closed, or let it "fail"),
+// several). Acts: one of "drag", "game_event", "key", "tap" (a finger taps the middle of an
+// interface control, named by its object path: "Hud/Restart"), "ad" (what the player does with the
+// ad on screen: "watch" it to its end, "close" it as soon as it can be closed, or let it "fail"),
 // "show_rewarded" (asks for a rewarded ad at that placement, as a screen's button would), or none
 // (a step that only waits).
 //
@@ -37,7 +38,7 @@
 
 namespace Ironvale::App {
 
-enum class SimAction : int32_t { None = 0, Drag = 1, GameEvent = 2, Key = 3, Ad = 4, ShowRewarded = 5 };
+enum class SimAction : int32_t { None = 0, Drag = 1, GameEvent = 2, Key = 3, Ad = 4, ShowRewarded = 5, Tap = 6 };
 
 struct SimDrag {
     std::string From;                 // scene object the finger goes down on
@@ -52,6 +53,7 @@ struct SimStep {
     SimAction Action = SimAction::None;
     SimDrag Drag;
     std::string GameEvent;
+    std::string Tap;  // object path from a scene root: "Hud/Restart"
     Platform::Input::KeyCode Key = Platform::Input::KeyCode::None;
     std::optional<std::string> OnAd;  // "interstitial", "rewarded" or "any"
     Platform::Sdk::AdAction Ad = Platform::Sdk::AdAction::None;

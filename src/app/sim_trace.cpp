@@ -6,12 +6,16 @@
 #include "core/enum_name.h"
 #include "core/i_unit.h"
 #include "core/level_core.h"
+#include "core/levels_list.h"
 #include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "flow/coins_count_channel.h"
 #include "paths/paths_manager.h"
+#include "platform/assets/asset_store.h"
 #include "platform/core/time.h"
 #include "platform/sdk/analytics.h"
 #include "platform/core/transform.h"
+#include "platform/prefs/prefs.h"
 #include "platform/ui/game_events.h"
 #include "units/unit_base.h"
 
@@ -64,6 +68,7 @@ void Key(std::string& line, std::string_view key) {
 
 SimTrace::~SimTrace() {
     Detach();
+    if (auto* coins = _coins.Get()) coins->OnCoinsCountChanged.Unsubscribe(_coinsChanged);
     if (_analytics) Platform::Sdk::Analytics::OnReported.Unsubscribe(_analyticsLines);
 }
 
@@ -112,6 +117,7 @@ void SimTrace::Close(std::string& line) {
 void SimTrace::Attach(LevelCore& core) {
     Detach();
     _core = &core;
+    _result.reset();
     _attached = true;
     _status = core.onRoundStatusChanged.Subscribe(_lifetime, [this](RoundStatus status) { OnRoundStatus(status); });
     _finish = core.LevelFinishEvent.Subscribe(_lifetime, [this](const LevelFinishArgs& args) { OnLevelFinish(args); });
@@ -213,7 +219,40 @@ void SimTrace::OnPathCreated(int32_t pathId, int32_t unitId, bool pathContinue) 
     Close(line);
 }
 
-void SimTrace::Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy) {
+void SimTrace::WatchCoins() {
+    auto* coins = Platform::AssetStore::Load<Gameplay::Coins::CoinsCountChannel>("settings/CoinsCountChannel");
+    if (coins == nullptr) return;
+    _coins = coins;
+    _coinsChanged = coins->OnCoinsCountChanged.Subscribe(_lifetime, [this](const Gameplay::Coins::CoinsCountChangedEventArgs& args) {
+        std::string line = Open("coins");
+        Key(line, "before");
+        line += std::to_string(args.CountBefore);
+        Key(line, "after");
+        line += std::to_string(args.CountAfter);
+        Close(line);
+    });
+}
+
+void SimTrace::LevelLoad(const std::string& name) {
+    std::string line = Open("level_load");
+    Key(line, "name");
+    AppendString(line, name);
+    Key(line, "level_index");
+    const bool numbered = Platform::Prefs::HasKey(LevelKeys::LevelIndex);
+    line += numbered ? std::to_string(Platform::Prefs::GetInt(LevelKeys::LevelIndex)) : std::string("null");
+    Key(line, "next_level");
+    if (Platform::Prefs::HasKey(LevelKeys::NextLevel)) AppendString(line, Platform::Prefs::GetString(LevelKeys::NextLevel));
+    else line += "null";
+    Key(line, "loop_levels");
+    if (Platform::Prefs::HasKey(LevelKeys::LoopLevels)) AppendString(line, Platform::Prefs::GetString(LevelKeys::LoopLevels));
+    else line += "null";
+    Close(line);
+    // Whoever watches the trace file (a test about to kill the game) sees the load at once.
+    if (_out != nullptr) _out->flush();
+}
+
+void SimTrace::Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy,
+                       std::optional<uint64_t> levels) {
     std::string line = Open("summary");
     Key(line, "result");
     if (_result) AppendString(line, EnumName(*_result));
@@ -228,6 +267,10 @@ void SimTrace::Summary(uint64_t frames, float seconds, int32_t alivePlayer, int3
     line += std::to_string(alivePlayer);
     Key(line, "alive_enemy");
     line += std::to_string(aliveEnemy);
+    if (levels) {
+        Key(line, "levels");
+        line += std::to_string(*levels);
+    }
     Close(line);
     _summarized = true;
     if (_out != nullptr) _out->flush();

@@ -22,6 +22,10 @@ class LevelCore;
 class PathsManager;
 }  // namespace Ironvale
 
+namespace Gameplay::Coins {
+class CoinsCountChannel;
+}
+
 namespace Ironvale::App {
 
 class SimTrace {
@@ -36,7 +40,14 @@ public:
     void Attach(LevelCore& core);
     void Detach();
 
-    void Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy);
+    // Listens to the coin wallet for the rest of the run.
+    void WatchCoins();
+    // A level scene has loaded (and this trace attached to it): its name and the stored progress.
+    void LevelLoad(const std::string& name);
+
+    // `levels`: the level loads of a session (absent for one level).
+    void Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy,
+                 std::optional<uint64_t> levels = std::nullopt);
 
     // From now on every analytics event goes to the trace too ("analytics" lines: name, params,
     // seq; the session and wall time, which differ from run to run, stay in the event store).
@@ -73,6 +84,8 @@ private:
     bool _attached = false;
     Platform::Ref<PathsManager> _pathsManager;
     Platform::Subscription _status, _finish, _created, _paths, _hits;
+    Platform::Ref<Gameplay::Coins::CoinsCountChannel> _coins;
+    Platform::Subscription _coinsChanged;
     // Every handler above goes with the trace, detached or not.
     Platform::Lifetime _lifetime;
 };

@@ -43,6 +43,10 @@ const ArgsCase kCases[] = {
     {{"sim", "--level", "Level_01", "--frames", "9"}, false, Mode::Play, std::nullopt},    // bounded by seconds
     {{"sim", "--script", "s.json"}, false, Mode::Play, std::nullopt},                      // a script needs a level
     {{"play", "--level", "Level_01", "--trace", "t.jsonl"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--session", "--script", "s.json", "--trace", "-"}, true, Mode::Sim, std::nullopt},
+    {{"sim", "--session", "--level", "Level_01"}, false, Mode::Play, std::nullopt},  // the stored level or this one?
+    {{"sim", "--session", "--frames", "9"}, false, Mode::Play, std::nullopt},        // bounded by seconds
+    {{"play", "--session"}, false, Mode::Play, std::nullopt},
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};

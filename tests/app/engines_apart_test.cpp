@@ -60,7 +60,7 @@ std::string Play(const std::string& level) {
         engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
         engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
         if (!sim.Boot(error)) return "no boot: " + error;
-        sim.Run(engine);
+        if (!sim.Run(engine, error)) return "stopped: " + error;
     }
     Platform::Prefs::Close();
     return trace.str();

@@ -15,11 +15,12 @@ TEST(SimScript, ReadsEveryWaitAndAct) {
         {"after": 0.5, "drag": {"from": "PlayerSpawn_1", "to": [[0, -4], [2.5, 3]], "seconds": 1.2}},
         {"on_status": "Finished", "game_event": "SpeedUpPlayback"},
         {"on_event": "LevelVictory", "key": "F"},
-        {"after": 2}
+        {"after": 2},
+        {"on_event": "RoundStageRunning", "tap": "Hud/Restart"}
     ]})",
                                        error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->Steps.size(), 4u);
+    ASSERT_EQ(script->Steps.size(), 5u);
     const auto& drag = script->Steps[0];
     EXPECT_EQ(drag.After, 0.5);
     EXPECT_EQ(drag.Action, SimAction::Drag);
@@ -33,6 +34,8 @@ TEST(SimScript, ReadsEveryWaitAndAct) {
     EXPECT_EQ(script->Steps[2].OnEvent, "LevelVictory");
     EXPECT_EQ(script->Steps[2].Key, KeyCode::F);
     EXPECT_EQ(script->Steps[3].Action, SimAction::None);
+    EXPECT_EQ(script->Steps[4].Action, SimAction::Tap);
+    EXPECT_EQ(script->Steps[4].Tap, "Hud/Restart");
 }
 
 struct BadScript {
@@ -77,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(App, SimScriptRefuses,
                                          BadScript{R"({"ads": {"interstitial": {"latency": [2, 1]}}, "steps": []})",
                                                    "latency"},
                                          BadScript{R"({"ads": {"rewarded": {"load_failures": []}}, "steps": []})",
-                                                   "load_failures"}),
+                                                   "load_failures"},
+                                         BadScript{R"({"steps": [{"tap": "Hud/Restart", "key": "F"}]})",
+                                                   "more than one"},
+                                         BadScript{R"({"steps": [{"tap": ""}]})", "tap"},
+                                         BadScript{R"({"steps": [{"tap": "Hud//Restart"}]})", "tap"},
+                                         BadScript{R"({"steps": [{"tap": 3}]})", "tap"}),
                          [](const testing::TestParamInfo<BadScript>& info) {
                              return "Script" + std::to_string(info.index);
                          });

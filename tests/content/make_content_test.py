@@ -173,7 +173,9 @@ class Checkout(unittest.TestCase):
     def setUp(self):
         self.repo = os.path.join(self.dir, "repo")
         shutil.rmtree(self.repo, ignore_errors=True)
-        for folder in ("assets", "tests/levels"):
+        # The content and every test folder a generator writes into (the level playthroughs, the
+        # session scripts).
+        for folder in ("assets", "tests/levels", "tests/flow"):
             shutil.copytree(os.path.join(REPO, folder), os.path.join(self.repo, folder))
         os.makedirs(os.path.join(self.repo, "scripts/content"))
         shutil.copy(os.path.join(REPO, make_content.MANIFEST), os.path.join(self.repo, make_content.MANIFEST))

@@ -61,6 +61,9 @@ public:
 };
 
 namespace {
+// Scene loads under way (a load asked while a scene wakes waits until that load is over).
+thread_local int g_loadDepth = 0;
+
 SceneLoaderModule& Loader() {
     Engine& engine = Engine::Current();
     if (auto* loader = engine.GetModule<SceneLoaderModule>()) return *loader;
@@ -149,22 +152,37 @@ bool SceneManager::Load(const Target& target, LoadSceneMode mode) {
     }
     Scene& scene = engine.CreateScene(target.Name, target.File, target.BuildIndex);
     if (mode == LoadSceneMode::Single) engine.SetActiveScene(scene);
+    ++g_loadDepth;
     HierarchyReader reader(target.File, scene);
     reader.ReadScene(document->Root());
     reader.Wake();
     engine.NotifySceneLoaded(scene);
     SceneLoaded().Invoke(scene, mode);
+    --g_loadDepth;
     return true;
 }
 
 bool SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
     const auto target = Find(nameOrPath);
     if (!target) return false;
-    if (Engine::Current().InFrame()) {
+    if (Engine::Current().InFrame() || g_loadDepth > 0) {
         Loader().Queue.push_back({target->Name, target->File, target->BuildIndex, mode, nullptr, 0});
         return true;
     }
-    return Load(*target, mode);
+    const bool loaded = Load(*target, mode);
+    // Outside a frame, loads that the woken scene asked for run now, one after the other.
+    auto& queue = Loader().Queue;
+    for (size_t i = 0; i < queue.size() && !Engine::Current().InFrame();) {
+        if (queue[i].Operation || queue[i].NotBeforeFrame != 0) {
+            ++i;
+            continue;
+        }
+        QueuedLoad next = std::move(queue[i]);
+        queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+        (void)Load({next.Name, next.File, next.BuildIndex}, next.Mode);
+        i = 0;
+    }
+    return loaded;
 }
 
 bool SceneManager::LoadScene(int32_t buildIndex, LoadSceneMode mode) {

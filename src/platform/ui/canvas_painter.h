@@ -118,6 +118,10 @@ private:
             PaintRadial(image, area, source, color, world, out);
             return;
         }
+        if (image.Type() == UI::ImageType::Sliced && sprite != nullptr) {
+            PaintSliced(image, *sprite, area, source, color, world, out);
+            return;
+        }
         UI::Rect shown = area;
         if (image.Type() == UI::ImageType::Filled) {
             const UI::Rect filled = image.FilledRect();
@@ -134,6 +138,34 @@ private:
                                     world({shown.Max().x, shown.Min.y})};
         const Vector2 uvs[4] = {uvMin, {uvMin.x, uvMax.y}, uvMax, {uvMax.x, uvMin.y}};
         out.AddQuad(source, corners, uvs, color);
+    }
+
+    // Nine pieces: corners at their size, edges stretched along, the middle both ways. Borders
+    // wider than the rectangle shrink together so the corners still meet.
+    template <class ToWorld>
+    static void PaintSliced(const UI::Image& image, const Texture& sprite, const UI::Rect& area, const Source2D& source,
+                            const Color& color, ToWorld& world, DrawList2D& out) {
+        const Vector4 border = glm::max(image.SpriteBorder(), Vector4(0.f));  // left, bottom, right, top
+        const Vector2 pixels(std::max(1, sprite.Width()), std::max(1, sprite.Height()));
+        const float fitX = border.x + border.z > area.Size.x ? area.Size.x / std::max(border.x + border.z, 1e-6f) : 1.f;
+        const float fitY = border.y + border.w > area.Size.y ? area.Size.y / std::max(border.y + border.w, 1e-6f) : 1.f;
+        const float fit = std::min(fitX, fitY);
+        const float xs[4] = {area.Min.x, area.Min.x + border.x * fit, area.Max().x - border.z * fit, area.Max().x};
+        const float ys[4] = {area.Min.y, area.Min.y + border.y * fit, area.Max().y - border.w * fit, area.Max().y};
+        const float us[4] = {0.f, border.x / pixels.x, 1.f - border.z / pixels.x, 1.f};
+        const float vs[4] = {0.f, border.y / pixels.y, 1.f - border.w / pixels.y, 1.f};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (xs[column + 1] - xs[column] <= 0.f || ys[row + 1] - ys[row] <= 0.f) continue;
+                const Vector2 lo(xs[column], ys[row]);
+                const Vector2 hi(xs[column + 1], ys[row + 1]);
+                const Vector3 corners[4] = {world(lo), world({lo.x, hi.y}), world(hi), world({hi.x, lo.y})};
+                const Vector2 uvLo(us[column], vs[row]);
+                const Vector2 uvHi(us[column + 1], vs[row + 1]);
+                const Vector2 uvs[4] = {uvLo, {uvLo.x, uvHi.y}, uvHi, {uvHi.x, uvLo.y}};
+                out.AddQuad(source, corners, uvs, color);
+            }
+        }
     }
 
     template <class ToWorld>

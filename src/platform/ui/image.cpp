@@ -18,6 +18,7 @@ void Image::Reflect(Reflector& r) {
     r.Field("fillClockwise", &Image::fillClockwise);
     r.Field("fillAmount", &Image::fillAmount);
     r.Field("preserveAspect", &Image::preserveAspect);
+    r.Field("spriteBorder", &Image::spriteBorder);
 }
 
 void Image::Awake() {

@@ -1,7 +1,9 @@
 #pragma once
 // A picture in a rectangle: a sprite (by content path, "sprites/coin"; none draws a plain colour
 // block), tinted by the colour. A filled image shows only FillAmount of itself, for health bars
-// and radial timers.
+// and radial timers. A sliced image keeps its sprite's borders (rounded corners) at their size and
+// stretches only the middle: `spriteBorder` is left, bottom, right, top in sprite pixels, drawn as
+// that many canvas units.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +37,8 @@ public:
     [[nodiscard]] float FillAmount() const { return fillAmount; }
     // Clamped to 0..1; a value that is not a number is refused with an error line.
     void SetFillAmount(float value);
+    [[nodiscard]] const Vector4& SpriteBorder() const { return spriteBorder; }
+    void SetSpriteBorder(const Vector4& border) { spriteBorder = border; }
     [[nodiscard]] bool PreserveAspect() const { return preserveAspect; }
     void SetPreserveAspect(bool value) { preserveAspect = value; }
 
@@ -52,6 +56,7 @@ private:
     bool fillClockwise = true;
     float fillAmount = 1.f;
     bool preserveAspect = false;
+    Vector4 spriteBorder{0.f};  // left, bottom, right, top, sprite pixels
 };
 
 }  // namespace Platform::UI

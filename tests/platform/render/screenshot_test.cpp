@@ -223,6 +223,64 @@ TEST_F(Screenshots, ImagesDrawTheirSpritesAndFills) {
     std::filesystem::remove_all(root);
 }
 
+TEST_F(Screenshots, SlicedImagesKeepTheirCornersAndStretchTheRest) {
+    // 48 × 48: red corners, green edges, a blue middle, each border 16 pixels.
+    const auto root = std::filesystem::temp_directory_path() / ("ironvale_sliced_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "sprites");
+    std::vector<uint8_t> pixels(48 * 48 * 4, 255);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const int edges = (x < 16 || x >= 32 ? 1 : 0) + (y < 16 || y >= 32 ? 1 : 0);
+            uint8_t* p = &pixels[static_cast<size_t>(y * 48 + x) * 4];
+            p[0] = edges == 2 ? 255 : 0;
+            p[1] = edges == 1 ? 255 : 0;
+            p[2] = edges == 0 ? 255 : 0;
+        }
+    }
+    ASSERT_NE(stbi_write_png((root / "sprites" / "plate.png").string().c_str(), 48, 48, 4, pixels.data(), 48 * 4), 0);
+    const auto previousRoot = Platform::AssetStore::Root();
+    Platform::AssetStore::SetRoot(root);
+
+    GameObject& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<Platform::UI::Canvas>();
+    struct Case {
+        Vector2 Size;
+        Platform::Vector4 Border;
+    };
+    const Case cases[] = {{{200.f, 80.f}, {16.f, 16.f, 16.f, 16.f}}, {{40.f, 20.f}, {16.f, 16.f, 16.f, 16.f}}};
+    const float ys[] = {100.f, -100.f};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& go = GameObject::Create("Plate", &canvasObject.GetTransform());
+        auto& rect = go.AddComponent<Platform::UI::RectTransform>();
+        rect.SetSizeDelta(cases[i].Size);
+        rect.SetAnchoredPosition({0.f, ys[i]});
+        auto& image = go.AddComponent<Platform::UI::Image>();
+        image.SetSprite("sprites/plate");
+        image.SetType(Platform::UI::ImageType::Sliced);
+        image.SetSpriteBorder(cases[i].Border);
+    }
+    scene.Camera = &Testing::AddGameplayCamera();
+    Platform::UI::Canvas::UpdateCanvases();
+    const Frame f = Shoot("sliced");
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    auto red = [](const Color& c) { return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f; };
+    auto green = [](const Color& c) { return c.g > 0.9f && c.r < 0.1f && c.b < 0.1f; };
+    auto blue = [](const Color& c) { return c.b > 0.9f && c.r < 0.1f && c.g < 0.1f; };
+    // The wide plate: corners 16 units whatever its size, the edges and the middle stretched.
+    const int left = cx - 100, bottom = cy + 100 - 40;
+    EXPECT_TRUE(red(f.At(left + 8, bottom + 8))) << f.At(left + 8, bottom + 8);
+    EXPECT_TRUE(green(f.At(left + 40, bottom + 8))) << "a stretched picture would still be corner here";
+    EXPECT_TRUE(green(f.At(left + 8, bottom + 40))) << f.At(left + 8, bottom + 40);
+    EXPECT_TRUE(blue(f.At(cx, cy + 100))) << f.At(cx, cy + 100);
+    EXPECT_TRUE(red(f.At(left + 192, bottom + 72))) << f.At(left + 192, bottom + 72);
+    // The small plate is narrower than two borders: the corners shrink to meet, no middle is left.
+    EXPECT_TRUE(red(f.At(cx - 15, cy - 100 - 7))) << f.At(cx - 15, cy - 100 - 7);
+    EXPECT_TRUE(red(f.At(cx + 15, cy - 100 + 7))) << f.At(cx + 15, cy - 100 + 7);
+    Platform::AssetStore::Clear();
+    Platform::AssetStore::SetRoot(previousRoot);
+    std::filesystem::remove_all(root);
+}
+
 TEST(GlesShaders, EveryShaderCompilesAsGles3) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine engine;
