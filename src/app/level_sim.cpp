@@ -70,8 +70,11 @@ public:
 
     void PollEvents() override {
         if (!_running) return;
-        // Several steps may complete in one frame when they only wait for things already true.
-        for (int guard = 0; guard < 64 && !Finished(); ++guard)
+        // A lift pushed last frame has reached the game by now (the round it starts has started).
+        _gestureEnding = false;
+        // Several steps may complete in one frame when they only wait for things already true;
+        // the step after a drag waits for the next frame, once the game has seen the lift.
+        for (int guard = 0; guard < 64 && !Finished() && !_gestureEnding; ++guard)
             if (!Advance()) break;
     }
 
@@ -154,6 +157,7 @@ private:
                     return false;
                 }
                 _input.TouchUp(DragFinger, ScreenPoint(_points.back()));
+                _gestureEnding = true;
                 return true;
         }
         return true;
@@ -168,6 +172,7 @@ private:
     double _stepBegan = 0.0;
     bool _waitingForEvent = false;
     bool _eventSeen = false;
+    bool _gestureEnding = false;  // a lift was pushed this frame; the game reads it after this poll
     int64_t _frame = 0;
     int64_t _moves = 1;
     std::vector<Platform::Vector3> _points;
@@ -197,7 +202,7 @@ bool BootLevel(const std::string& level, std::string& error) {
         return false;
     }
     // What the level's launch does once its advertisement hook has run.
-    if (LevelCore* core = LevelCore::Instance()) core->StartLevel();
+    if (LevelCore* core = LevelCore::Instance()) core->StartLevelUnlessHooked();
     return true;
 }
 

@@ -20,7 +20,10 @@ void CommandFabric::Init() {
 std::shared_ptr<ICommand> CommandFabric::CreateCommand(CommandType type, int32_t commandTarget, int32_t target,
                                                        Platform::Ref<const UnitSettings> settings, int32_t pathId,
                                                        Platform::Transform* parent, bool zeroRoundTime) {
-    const float time = zeroRoundTime ? 0.f : _core.RoundTime();
+    // Between rounds the clock keeps running, but what is given then joins the next round from its
+    // start: a unit granted after a round ended must not arrive late (or never) in every later one.
+    const bool roundRunning = _core.CurrentRoundStatus() == RoundStatus::Running;
+    const float time = zeroRoundTime || !roundRunning ? 0.f : _core.RoundTime();
     std::shared_ptr<ICommand> command;
     switch (type) {
         case CommandType::CreateUnit:

@@ -272,6 +272,8 @@ void UnitBase::TakeDamage(int32_t damage, int32_t damager) {
     PostFsmEvent(FsmEventArgs(FsmEventType::Dead));
     if (UnitHealthBar* bar = _healthBar.Get()) Platform::Object::Destroy(&bar->GetGameObject());
     _healthBar = nullptr;
+    // A dead unit has no reach: its ring leaves the field with it.
+    if (GameObject* ring = _aggroZone.Get()) ring->SetActive(false);
     if (GameObject* body = _gameobj.Get()) {
         const int32_t deadLayer = Platform::Layers::NameToLayer("DeadUnits");
         if (deadLayer >= 0) {
