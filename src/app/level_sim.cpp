@@ -32,6 +32,15 @@ Platform::Vector2 ScreenPoint(const Platform::Vector3& world) {
     return {screen.x, screen.y};
 }
 
+// A scene object by name, or by "Name/Child/…": the first object of that name, then its children.
+Platform::GameObject* FindScriptObject(std::string_view path) {
+    const size_t slash = path.find('/');
+    Platform::GameObject* first = Platform::GameObject::Find(path.substr(0, slash));
+    if (first == nullptr || slash == std::string_view::npos) return first;
+    Platform::Transform* below = first->GetTransform().Find(path.substr(slash + 1));
+    return below != nullptr ? &below->GetGameObject() : nullptr;
+}
+
 // A point `fraction` of the way along the polyline `points` (by length).
 Platform::Vector3 AlongPolyline(const std::vector<Platform::Vector3>& points, double fraction) {
     if (points.size() == 1) return points.front();
@@ -129,7 +138,7 @@ private:
             const double frameDelta = Platform::Engine::Current().Config().FrameDelta;
             _moves = std::max<int64_t>(1, std::llround(step.Drag.Seconds / frameDelta));
             _points.clear();
-            const Platform::GameObject* from = Platform::GameObject::Find(step.Drag.From);
+            const Platform::GameObject* from = FindScriptObject(step.Drag.From);
             const Platform::Vector3 start = from != nullptr ? from->GetTransform().Position() : Platform::Vector3(0.f);
             _points.push_back(start);
             for (const Platform::Vector2& p : step.Drag.To) _points.emplace_back(p.x, 0.f, p.y);
@@ -209,7 +218,7 @@ bool BootLevel(const std::string& level, std::string& error) {
 bool CheckScriptObjects(const SimScript& script, std::string& error) {
     for (size_t i = 0; i < script.Steps.size(); ++i) {
         const SimStep& step = script.Steps[i];
-        if (step.Action != SimAction::Drag || Platform::GameObject::Find(step.Drag.From) != nullptr) continue;
+        if (step.Action != SimAction::Drag || FindScriptObject(step.Drag.From) != nullptr) continue;
         error = Platform::Format("script step {0} drags from '{1}', which is not an object of the level", i + 1,
                                  step.Drag.From);
         return false;
