@@ -250,6 +250,7 @@ void LevelSim::Run(Platform::Engine& engine) {
     _driver->Restart(start);
     std::optional<double> scriptEnd;
     std::optional<double> resultAt;
+    double nextSample = _options.TraceEvery;
     for (;;) {
         const double now = engine.UnscaledTime();
         if (!scriptEnd && _driver->Finished()) scriptEnd = now;
@@ -259,6 +260,11 @@ void LevelSim::Run(Platform::Engine& engine) {
         if (resultAt && now - *resultAt >= 1.0 - 1e-9) break;
         if (LevelCore::Instance() == nullptr) break;  // the level scene went away
         engine.Step();
+        // On the game clock, so a sped-up round samples as often per round second as a plain one.
+        if (_options.TraceEvery > 0.0 && Platform::Time::Time() + 1e-9 >= nextSample) {
+            _trace->Sample();
+            while (nextSample <= Platform::Time::Time() + 1e-9) nextSample += _options.TraceEvery;
+        }
     }
 
     int32_t alivePlayer = 0;

@@ -26,6 +26,7 @@ struct LevelSimOptions {
     SimScript Script;
     std::ostream* Trace = nullptr;  // null: no trace
     double MaxSeconds = 600.0;      // game seconds (unscaled) the run may last
+    double TraceEvery = 0.0;        // game seconds between unit samples in the trace; 0: none
 };
 
 // The level names of the level list, in order (empty when the list is missing).

@@ -1,6 +1,8 @@
 // ironvale: the game (play), headless runs (sim), and developer commands.
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -93,6 +95,20 @@ int Run(const Ironvale::App::CommandLine& line) {
                                                                              : Platform::Audio::BackendChoice::Silent));
     std::unique_ptr<Ironvale::App::LevelSim> sim;
     if (windowed) {
+        // Before any window: a wrong level name or a missing display is said at once.
+        if (line.Level) {
+            const auto names = Ironvale::App::LevelNames();
+            if (std::find(names.begin(), names.end(), *line.Level) == names.end()) {
+                std::string known;
+                for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+                return Refuse("unknown level '" + *line.Level + "' (the level list has: " +
+                              (known.empty() ? std::string("none") : known) + ")");
+            }
+        }
+        if (!line.Screenshot) {
+            const std::string noDisplay = Ironvale::App::NoDisplayReason([](const char* name) -> const char* { return std::getenv(name); });
+            if (!noDisplay.empty()) return Refuse(noDisplay);
+        }
         Platform::Render::InstallCanvasDrawing(render);
         Platform::Render::WindowOptions options;
         if (line.Size) {
@@ -113,7 +129,9 @@ int Run(const Ironvale::App::CommandLine& line) {
         auto input = std::make_unique<Platform::Input::ScriptedInput>();
         Platform::Input::ScriptedInput& scripted = *input;
         sim = std::make_unique<Ironvale::App::LevelSim>(
-            Ironvale::App::LevelSimOptions{*line.Level, std::move(script), trace, line.MaxSeconds}, scripted);
+            Ironvale::App::LevelSimOptions{*line.Level, std::move(script), trace, line.MaxSeconds,
+                                           line.TraceEvery.value_or(0.0)},
+            scripted);
         sim->Install(engine);
         engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
         engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
@@ -177,7 +195,10 @@ int main(int argc, char** argv) {
     }
     switch (parsed.Line->Command) {
         case Ironvale::App::Mode::Version: std::cout << "ironvale " << IRONVALE_VERSION << '\n'; return 0;
-        case Ironvale::App::Mode::Help: std::cout << Ironvale::App::UsageText(); return 0;
+        case Ironvale::App::Mode::Help:
+            std::cout << Ironvale::App::HelpText(
+                Ironvale::App::ListedLevels(Platform::AssetStore::ResolveRoot(parsed.Line->Assets)));
+            return 0;
         case Ironvale::App::Mode::CheckContent: {
             const auto root = Platform::AssetStore::ResolveRoot(parsed.Line->Assets);
             const int errors = Ironvale::App::CheckContent(root, std::cout);

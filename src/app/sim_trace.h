@@ -36,6 +36,9 @@ public:
     void Detach();
 
     void Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy);
+    // One "sample" line per living unit of the attached level: round, round time, id, x, z,
+    // health and state.
+    void Sample();
 
     [[nodiscard]] std::optional<LevelFinishType> Result() const { return _result; }
     [[nodiscard]] int32_t Rounds() const { return _rounds; }
