@@ -8,6 +8,7 @@
 #include "core/command_create_unit.h"
 #include "core/command_stop.h"
 #include "core/level_core.h"
+#include "framework/debug_system.h"
 #include "platform/core/log.h"
 
 namespace Ironvale {
@@ -75,7 +76,7 @@ void CommandFabric::OnRoundStatusChanged(RoundStatus status) {
     _currRoundCommands = {};
 
     for (const auto& command : _prevRoundCommands) {
-        Platform::Log::Info(Platform::Format("[CommandFabric] cmd |{0}| time |{1}| target unit id |{2}|",
+        Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[CommandFabric] cmd |{0}| time |{1}| target unit id |{2}|",
                                              command->TypeName(), command->CommandTime(), command->CommandTarget()));
     }
 }

@@ -142,7 +142,7 @@ void LevelCore::SetCurrentRoundStatus(RoundStatus status) {
 
 void LevelCore::LogRound() const {
     if (!_logCoreEvents) return;
-    Platform::Log::Info(
+    Keystack::Systems::Debugging::DebugSystem::Log(
         Platform::Format("[CORE] Round |{0}| status set to |{1}|", _currentRound, EnumName(_currentRoundStatus)));
 }
 
@@ -237,7 +237,7 @@ void LevelCore::CompleteLevel(bool skipped) {
     }
     SetCurrentRoundStatus(RoundStatus::LevelComplete);
     GameEvents::Send("LevelVictory");
-    if (_logCoreEvents) Platform::Log::Info("[CORE] Level |" + LevelName() + "| complete");
+    if (_logCoreEvents) Keystack::Systems::Debugging::DebugSystem::Log("[CORE] Level |" + LevelName() + "| complete");
 }
 
 void LevelCore::FailLevel() {
@@ -246,7 +246,7 @@ void LevelCore::FailLevel() {
     LevelFinishEvent.Invoke(LevelFinishArgs(LevelFinishType::Lose));
     SetCurrentRoundStatus(RoundStatus::LevelComplete);
     GameEvents::Send("LevelDefeat");
-    if (_logCoreEvents) Platform::Log::Info("[CORE] Level |" + LevelName() + "| failed");
+    if (_logCoreEvents) Keystack::Systems::Debugging::DebugSystem::Log("[CORE] Level |" + LevelName() + "| failed");
 }
 
 // ---------------------------------------------------------------- paths and game events

@@ -8,6 +8,7 @@
 #include "core/level_core.h"
 #include "core/unit_fabric.h"
 #include "paths/paths_manager.h"
+#include "framework/debug_system.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -71,7 +72,7 @@ void LevelSimulation::OnUserPathCreated(int32_t pathId, int32_t redrawPathUnitId
     const int32_t u = redrawPathUnitId;
     if (u != 0) {
         if (core->LogCoreEvents())
-            Platform::Log::Info(Platform::Format("[CORE] Unit |{0}| replace path to path id |{1}|", u, pathId));
+            Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[CORE] Unit |{0}| replace path to path id |{1}|", u, pathId));
         // Held for the whole call: the round started below lets the registry drop every unit.
         std::shared_ptr<IUnit> unit = core->UnitFabric().GetUnitById(u);
         if (!unit) {
@@ -91,7 +92,7 @@ void LevelSimulation::OnUserPathCreated(int32_t pathId, int32_t redrawPathUnitId
                                                 pathId, spawnPoint, true);
         if (command) command->Execute();
     } else if (core->LogCoreEvents()) {
-        Platform::Log::Info(Platform::Format("[CORE] Unit |{0}| set path  id |{1}|", 0, pathId));
+        Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[CORE] Unit |{0}| set path  id |{1}|", 0, pathId));
     }
     core->RunNewRound();
 }

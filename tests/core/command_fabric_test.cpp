@@ -153,7 +153,7 @@ TEST_F(RunningLevel, CommandsThatCannotBeCarriedOutChangeNothing) {
     ASSERT_NE(Unit(50), nullptr);
     EXPECT_EQ(Unit(50)->Transform()->Parent(), nullptr);
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[0].Text, "[COMMAND] Create unit type |Archer| target |50|");
+    EXPECT_EQ(log.Lines()[0].Text, "DEBUG : [COMMAND] Create unit type |Archer| target |50|") << "through the debug log";
     EXPECT_EQ(log.Lines()[1].Text, "[COMMAND CREATE] _parent == null");
 }
 

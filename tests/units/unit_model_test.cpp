@@ -325,7 +325,7 @@ TEST_F(UnitsFixture, AMeleeBlowHurtsTheTargetAndMarksIt) {
         log.Clear();
         EXPECT_EQ(fighter->DoAttack(c.Target), c.Performed) << c.Name;
         ASSERT_FALSE(log.Lines().empty());
-        EXPECT_EQ(log.Lines().front().Text, "DoAttack") << "logged before anything is checked";
+        EXPECT_EQ(log.Lines().front().Text, "DEBUG : DoAttack") << "logged (through the debug log) before anything is checked";
         EXPECT_EQ(log.Contains(Platform::Format("[UNIT] Unit |{0}| hit |{1}| for |3|", fighter->Id(), c.Target)),
                   c.Performed);
     }
