@@ -42,7 +42,7 @@ std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
 
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
-           "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N]\n"
+           "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N [--script FILE]]\n"
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S] [--trace-every S]\n"
            "       ironvale check-content [--assets DIR]\n"
@@ -169,8 +169,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     // A headless run has no window to size or to take a picture of.
     if (line.Command == Mode::Sim && (line.Size || line.Screenshot))
         return {std::nullopt, "--size and --screenshot belong to play; sim has no window"};
-    if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && line.Level))
-        return {std::nullopt, "--script and --trace belong to sim --level NAME"};
+    const bool scriptedPicture = line.Command == Mode::Play && line.Level && line.Screenshot && !line.Trace;
+    if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && line.Level) && !scriptedPicture)
+        return {std::nullopt, "--script and --trace belong to sim --level NAME (a script also to a play --screenshot)"};
     if (line.TraceEvery && !line.Trace) return {std::nullopt, "--trace-every samples the trace: give --trace too"};
     if (line.Level && line.Command == Mode::Sim && line.Frames)
         return {std::nullopt, "sim --level runs to the level's end; bound it with --max-seconds, not --frames"};

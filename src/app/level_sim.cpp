@@ -245,6 +245,8 @@ bool LevelSim::Boot(std::string& error) {
     return true;
 }
 
+void LevelSim::Begin(Platform::Engine& engine) { _driver->Restart(engine.UnscaledTime()); }
+
 void LevelSim::Run(Platform::Engine& engine) {
     const double start = engine.UnscaledTime();
     _driver->Restart(start);

@@ -55,6 +55,8 @@ public:
     [[nodiscard]] bool Boot(std::string& error);
     // Until a level result plus one second, the script's end plus MaxSeconds, or MaxSeconds.
     void Run(Platform::Engine& engine);
+    // Starts the script without running it: the caller steps the engine (a scripted picture).
+    void Begin(Platform::Engine& engine);
 
 private:
     LevelSimOptions _options;

@@ -121,7 +121,18 @@ int Run(const Ironvale::App::CommandLine& line) {
             Platform::Log::Error("ironvale: no window could be opened (try SDL_VIDEODRIVER=offscreen for screenshots)");
             return 1;
         }
-        engine.AddModule(std::make_unique<Platform::Input::InputModule>(render.GetWindow()->CreateInputBackend()));
+        if (line.Script) {
+            // A scripted picture: the script's finger instead of the window's, frame for frame as sim.
+            auto input = std::make_unique<Platform::Input::ScriptedInput>();
+            Platform::Input::ScriptedInput& scripted = *input;
+            sim = std::make_unique<Ironvale::App::LevelSim>(
+                Ironvale::App::LevelSimOptions{*line.Level, std::move(script), nullptr, line.MaxSeconds, 0.0},
+                scripted);
+            sim->Install(engine);
+            engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
+        } else {
+            engine.AddModule(std::make_unique<Platform::Input::InputModule>(render.GetWindow()->CreateInputBackend()));
+        }
         // Fingers and the mouse reach buttons, then colliders under the main camera.
         engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
     } else if (levelSim) {
@@ -142,6 +153,13 @@ int Run(const Ironvale::App::CommandLine& line) {
         if (!sim->Boot(error)) return Refuse(error);
         sim->Run(engine);
         return 0;
+    }
+    if (windowed && sim) {
+        std::string error;
+        if (!sim->Boot(error)) return Refuse(error);
+        sim->Begin(engine);
+        engine.RunFrames(*line.Frames);
+        return render.SaveScreenshot(*line.Screenshot) ? 0 : 1;
     }
 
     // A window plays the asked level, or the first of the level list.

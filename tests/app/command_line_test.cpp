@@ -44,6 +44,8 @@ const ArgsCase kCases[] = {
     {{"sim", "--script", "s.json"}, false, Mode::Play, std::nullopt},                      // a script needs a level
     {{"play", "--level", "Level_01", "--trace", "t.jsonl"}, false, Mode::Play, std::nullopt},
     {{"play", "--screenshot", "out.jpg", "--frames", "5"}, false, Mode::Play, std::nullopt},  // always PNG
+    {{"play", "--level", "Level_01", "--script", "s.json", "--screenshot", "a.png", "--frames", "90"}, true, Mode::Play, 90},
+    {{"play", "--level", "Level_01", "--script", "s.json"}, false, Mode::Play, std::nullopt},  // scripts play headless
     {{"play", "--screenshot", "out", "--frames", "5"}, false, Mode::Play, std::nullopt},
     {{"play", "--screenshot", "SHOT.PNG", "--frames", "5"}, true, Mode::Play, 5},
     {{"sim", "--level", "Level_01", "--trace", "-", "--trace-every", "0.5"}, true, Mode::Sim, std::nullopt},

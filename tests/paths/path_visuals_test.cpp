@@ -43,9 +43,10 @@ TEST_F(DragEffects, EachUnitKeepsOneEffectAndANewDragReplacesOnlyItsOwn) {
         {"A's first drag", true, false, {-2.f, 0.01f, -4.f}, true, false},
         {"B's first drag", false, false, {2.f, 0.5f, -4.f}, false, true},
         {"A again: A's effect is replaced", true, false, {-1.f, -1.f, -3.f}, true, false},
-        // Refused drags: the builder still names the unit of its last drawing, A.
+        // Refused drags: the builder still names the unit of its last drawing, A. A's own drag
+        // still gets its effect; B's drag is nobody's: A's effect must not follow B's finger.
         {"after the level, for A", true, true, {-3.f, 0.01f, -2.f}, true, false},
-        {"after the level, for B", false, true, {3.f, 0.01f, -2.f}, true, false},
+        {"after the level, for B", false, true, {3.f, 0.01f, -2.f}, false, false},
     };
     for (const Step& step : steps) {
         if (step.LevelDone && Core().CurrentRoundStatus() != Ironvale::RoundStatus::LevelComplete)
