@@ -90,6 +90,8 @@ def level_scene(out, level):
                    {"type": "PathsManager", "pathPrefab": {"template": "level/path"}, "collisionBackStepDistance": 1,
                     "ObstaclesMask": ["Obstacle", "RemovableObstacle"]}]},
                {"name": "PathParticles", "components": [{"type": "PathParticles"}]},
+               # Testers' switch: taps flip pressure buttons while manualySwitchGameLevelTriggers is on.
+               {"name": "SceneButtonRaycaster", "components": [{"type": "SceneButtonRaycaster"}]},
                obj_template("level/camera_rig", "CameraRig"),
                obj_template("level/ground", "Field"),
                {"name": "GameField", "tag": "LevelGameField", "children": [

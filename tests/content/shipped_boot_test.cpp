@@ -9,8 +9,11 @@
 
 #include "core/static_global_settings.h"
 #include "framework/sound_system.h"
+#include "core/levels_list.h"
 #include "level_objects/pool_manager.h"
+#include "level_objects/scene_button_raycaster.h"
 #include "level_objects/scene_object_guid.h"
+#include "platform/assets/scene_manager.h"
 #include "platform/audio/audio_module.h"
 #include "platform/render/particle_system.h"
 #include "testing/shipped_engine.h"
@@ -132,6 +135,19 @@ TEST_F(ShippedBoot, TheDamageSplashRisesFromTheBody) {
     for (const auto& p : splash->Particles()) {
         EXPECT_GT(t.TransformPoint(p.Position).y, 0.3f);
         EXPECT_GT(t.TransformDirection(p.Velocity).y, 0.f);
+    }
+}
+
+// The testers' switch that lets a tap flip pressure buttons works only where a level scene has
+// the component that hears the taps: every shipped level has one.
+TEST_F(ShippedBoot, EveryLevelHearsTestersTapsOnPressureButtons) {
+    ASSERT_TRUE(Platform::SceneManager::LoadScene("Boot"));
+    const Ironvale::LevelsList* list = Ironvale::LevelsList::Instance();
+    ASSERT_NE(list, nullptr);
+    for (const auto& level : list->levels) {
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(Platform::SceneManager::LoadScene(level->scene)) << level->scene;
+        EXPECT_EQ(Platform::Object::FindObjectsOfType<Ironvale::SceneButtonRaycaster>(true).size(), 1u) << level->scene;
     }
 }
 
