@@ -46,7 +46,8 @@ def overlay(tutorial=None, hint=False):
         children.append({
             "name": "TutorialView",
             "components": [
-                rect([0, 1], [1, 1], pivot=[0.5, 1], pos=[0, -170], size=[-120, 230]),
+                # In the band above the field, which holds nothing of the battle.
+                rect([0, 1], [1, 1], pivot=[0.5, 1], pos=[0, -12], size=[-120, 230]),
                 {"type": "CanvasGroup", "blocksRaycasts": False},
                 {"type": "UIView", "visibleAtStart": False, "showOnEvents": ["ShowCustomTutorial"],
                  "hideOnEvents": ["RoundStageRunning", "LevelVictory", "LevelDefeat"]}],
