@@ -1,8 +1,8 @@
 """The shipped levels (scenes, level settings, the level list and the build list) and their
-scripted playthroughs (tests/levels/<LEVEL>.win.json and .lose.json), from the layouts in
+scripted playthroughs (tests/levels/<LEVEL>.win.json, .lose.json and .continue.json), from the layouts in
 layouts.py. Every scripted drag is checked against the layout; a drag that grazes an obstacle or
 leaves the field fails the build."""
-from .layouts import LEVELS, LOOP
+from .layouts import LEVELS, LOOP, drag
 from .level_pieces import obj_template, SpawnPointFields
 
 ASSETS = "assets/"
@@ -123,6 +123,15 @@ def with_spawn_fields(out, value):
     return value
 
 
+def continue_script(level):
+    """tests/levels/<LEVEL>.continue.json: a short first path that ends where no enemy reaches, then
+    a drag from its end-of-path marker, where the unit now stands: it must continue that path."""
+    spawn = level["players"][0]
+    x, z = spawn["position"][0], spawn["position"][2]
+    return {"steps": [drag(spawn["name"], [(x, z + 1.5), (x, z + 3.0)], 0.8, after=0.5),
+                      drag(spawn["name"] + "/EndPathMarker", [(x, z + 4.5)], 0.6, on_status="Finished")]}
+
+
 def generate(out):
     for level in LEVELS:
         level_scene(out, level)
@@ -136,6 +145,7 @@ def generate(out):
     for level in LEVELS:
         for kind, steps in level["scripts"].items():
             out.write_json("tests/levels/%s.%s.json" % (level["name"], kind), {"steps": steps})
+        out.write_json("tests/levels/%s.continue.json" % level["name"], continue_script(level))
 
     for problem in drag_problems(LEVELS):
         out.warn(problem)

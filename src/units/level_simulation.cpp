@@ -157,7 +157,7 @@ Platform::Routine LevelSimulation::FramedWinCamera(Platform::Ref<Platform::Trans
         for (const float sx : {-1.f, 1.f})
             for (const float sz : {-1.f, 1.f}) {
                 const Platform::Vector3 corner(middle.x + sx * half.x, pivot.y, middle.z + sz * half.z);
-                radius = std::max(radius, glm::length(corner - pivot));
+                radius = std::max(radius, Platform::Math::Length(corner - pivot));
             }
         const float distance = WinCameraFrameMargin * radius / std::sin(halfOpening);
         if (!azimuthSet) {
@@ -171,7 +171,7 @@ Platform::Routine LevelSimulation::FramedWinCamera(Platform::Ref<Platform::Trans
         const Platform::Vector3 goal =
             pivot + distance * Platform::Vector3(std::cos(elevation) * std::sin(a), std::sin(elevation),
                                                  std::cos(elevation) * std::cos(a));
-        if (gainedPosition || glm::length2(eye->Position() - goal) <= WinCameraReachedSqr) {
+        if (gainedPosition || Platform::Math::LengthSquared(eye->Position() - goal) <= WinCameraReachedSqr) {
             gainedPosition = true;
             eye->SetPosition(goal);
         } else {

@@ -16,7 +16,7 @@
 #include "level_objects/scene_object_guid.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/audio/audio_module.h"
-#include "platform/render/screen.h"
+#include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/canvas.h"

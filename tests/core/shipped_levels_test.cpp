@@ -4,7 +4,7 @@
 #include "framework/debug_system.h"
 #include "level_world.h"
 #include "platform/assets/scene_manager.h"
-#include "units/unit_fabric.h"
+#include "core/unit_fabric.h"
 
 namespace CoreTesting {
 namespace {
