@@ -111,7 +111,8 @@ def road(x, y):
 
 
 png("materials/paths/road_stripe.png", 32, 32, road)
-PATH_TINT = {"player": "#93C5FD", "enemy": "#FCA5A5"}
+# The sides' own strong colours: a pale tint all but vanished on the grass.
+PATH_TINT = {"player": "#2563EB", "enemy": "#DC2626"}
 for side, tint in PATH_TINT.items():
     w(f"materials/paths/{side}_path.json", {"type": "Material", "colors": {"_Color": tint},
                                             "mainTexture": "materials/paths/road_stripe.png"})
@@ -242,6 +243,13 @@ w("templates/effects/boost_aura.json", {"root": node("BoostAura", rot=UP, comps=
               endColor=[0.98, 0.8, 0.08, 0], emissionRate=24, maxParticles=32, gravityModifier=-0.1,
               simulationSpace="World", shape="Cone", shapeRadius=0.4, shapeAngle=5)])})
 
+# Follows the finger while the player draws a unit's path (the player's units carry the drawer
+# that makes it): white motes under the finger that turn the player's blue and fade as they rise.
+w("templates/effects/drag_trail.json", {"root": node("DragTrail", rot=UP, comps=[
+    particles(SOFT, looping=True, duration=1, startLifetime=0.6, startSpeed=0.4, startSize=0.55, startColor="#EFF6FF",
+              endColor=[0.15, 0.39, 0.92, 0], emissionRate=70, maxParticles=64, gravityModifier=-0.05,
+              simulationSpace="World", shape="Cone", shapeRadius=0.12, shapeAngle=15)])})
+
 # On a player's spawn point while the level is lost: a red cross on the ground under rising smoke.
 # Hidden until the level is lost: the spawn point shows it on "LevelDefeat".
 w("templates/effects/spawn_defeat.json", {"root": node("SpawnDefeat", active=False, children=[
@@ -272,6 +280,8 @@ w("settings/pools/battle.json", {"type": "PrefabsByGuidMap", "PrefabsMap": {
 # level at 2 units above their archer, and a unit has to be hit by them.
 KINDS = ("melee", "archer", "mage")
 SIDES = ("player", "enemy")
+# The player's units leave the drag effect under the finger while their path is drawn.
+DRAWER = {"player": [{"type": "PathDrawer", "_particlePrefab": {"template": "effects/drag_trail"}}]}
 for side in SIDES:
     for kind in KINDS:
         w(f"templates/units/bodies/{side}_{kind}.json", {"root": {
@@ -283,7 +293,7 @@ for side in SIDES:
                 {"type": "NavMeshAgent", "acceleration": 20, "angularSpeed": 540, "radius": 0.35, "height": 1.0,
                  "stoppingDistance": 0.1},
                 {"type": "PathFollower"},
-                {"type": "EnemiesInRangeListener"}]}})
+                {"type": "EnemiesInRangeListener"}] + DRAWER.get(side, [])}})
 
 # ---------------------------------------------------------------- unit presets
 # Melee is the sturdiest and wins a duel with one archer or one mage; archers out-reach and

@@ -30,6 +30,8 @@ def box(name, material, **extra):
     return o
 
 # A drawn path: the curve, the road built along it, and the renderer below that draws the road.
+# The curve lies on the ground plane (flat path space), so the road's top would share the ground's
+# depth and flicker into specks: its renderer stands a little above the field.
 write(T + "path.json", {"root": {
     "name": "Path",
     "components": [
@@ -40,7 +42,7 @@ write(T + "path.json", {"root": {
         {"type": "RoadMeshComponent", "roadWidth": 0.45, "thickness": 0.04, "flattenSurface": True,
          "textureTiling": 1, "material": "materials/paths/player_path"}],
     "children": [
-        {"name": "Road", "components": [
+        {"name": "Road", "position": [0, 0.06, 0], "components": [
             {"type": "MeshFilter"},
             {"type": "MeshRenderer", "material": {"asset": "materials/paths/player_path"}, "castShadows": False}]}]}})
 

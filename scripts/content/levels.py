@@ -1,10 +1,10 @@
 """The shipped levels (scenes, level settings, the level list and the build list) and their
-scripted playthroughs (tests/levels/<LEVEL>.win.json and .lose.json), from the layouts in
+scripted playthroughs (tests/levels/<LEVEL>.win.json, .lose.json and .continue.json), from the layouts in
 layouts.py. Every scripted drag is checked against the layout; a drag that grazes an obstacle or
 leaves the field fails the build."""
 import copy
 
-from .layouts import LEVELS as MAIN_LEVELS, LOOP, LOOP_SOURCES
+from .layouts import LEVELS as MAIN_LEVELS, LOOP, LOOP_SOURCES, drag
 from .level_pieces import obj_template, SpawnPointFields
 
 ASSETS = "assets/"
@@ -48,7 +48,8 @@ def overlay(tutorial=None, hint=False):
         children.append({
             "name": "TutorialView",
             "components": [
-                rect([0, 1], [1, 1], pivot=[0.5, 1], pos=[0, -170], size=[-120, 230]),
+                # In the band above the field, which holds nothing of the battle.
+                rect([0, 1], [1, 1], pivot=[0.5, 1], pos=[0, -12], size=[-120, 230]),
                 {"type": "CanvasGroup", "blocksRaycasts": False},
                 {"type": "UIView", "visibleAtStart": False, "showOnEvents": ["ShowCustomTutorial"],
                  "hideOnEvents": ["RoundStageRunning", "LevelVictory", "LevelDefeat"]}],
@@ -169,6 +170,8 @@ def level_scene(out, level):
                    {"type": "PathsManager", "pathPrefab": {"template": "level/path"}, "collisionBackStepDistance": 1,
                     "ObstaclesMask": ["Obstacle", "RemovableObstacle"]}]},
                {"name": "PathParticles", "components": [{"type": "PathParticles"}]},
+               # Testers' switch: taps flip pressure buttons while manualySwitchGameLevelTriggers is on.
+               {"name": "SceneButtonRaycaster", "components": [{"type": "SceneButtonRaycaster"}]},
                obj_template("level/camera_rig", "CameraRig"),
                obj_template("level/ground", "Field"),
                {"name": "GameField", "tag": "LevelGameField", "children": [
@@ -245,6 +248,15 @@ def session_scripts(out):
         copy.deepcopy(LEVELS[0]["scripts"]["win"]) + [{"on_status": "Running", "after": 0.5, "tap": "Hud/SpeedUp"}]})
 
 
+def continue_script(level):
+    """tests/levels/<LEVEL>.continue.json: a short first path that ends where no enemy reaches, then
+    a drag from its end-of-path marker, where the unit now stands: it must continue that path."""
+    spawn = level["players"][0]
+    x, z = spawn["position"][0], spawn["position"][2]
+    return {"steps": [drag(spawn["name"], [(x, z + 1.5), (x, z + 3.0)], 0.8, after=0.5),
+                      drag(spawn["name"] + "/EndPathMarker", [(x, z + 4.5)], 0.6, on_status="Finished")]}
+
+
 def generate(out):
     out.write_json(ASSETS + "templates/ui/coin_fly.json", {"root": {"name": "Coin", "components": [
         rect([0.5, 0.5], [0.5, 0.5], size=[72, 72]), image("sprites/coin", preserveAspect=True)]}})
@@ -260,6 +272,7 @@ def generate(out):
     for level in LEVELS:
         for kind, steps in level["scripts"].items():
             out.write_json("tests/levels/%s.%s.json" % (level["name"], kind), {"steps": steps})
+        out.write_json("tests/levels/%s.continue.json" % level["name"], continue_script(level))
 
     session_scripts(out)
 

@@ -1,7 +1,13 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/assets/json.h"
 
 namespace Ironvale::App {
 
@@ -36,15 +42,68 @@ std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
 
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
-           "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N]\n"
+           "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N [--script FILE]]\n"
            "                     [--show-ad interstitial|rewarded|debugger]\n"
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
-           "                    [--max-seconds S]\n"
+           "                    [--max-seconds S] [--trace-every S]\n"
            "       ironvale sim --session [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
-           "                    [--max-seconds S]\n"
+           "                    [--max-seconds S] [--trace-every S]\n"
            "       ironvale check-content [--assets DIR]\n"
            "       ironvale --version | --help\n";
 }
+
+std::string HelpText(const std::vector<std::string>& levels) {
+    std::string text = UsageText();
+    text += "\nLevels (--level NAME):";
+    if (levels.empty()) text += " none found (is --assets right?)";
+    for (const std::string& level : levels) text += " " + level;
+    text +=
+        "\n\nIn the window: drag from one of your units (the blue rings) across the field and lift the\n"
+        "finger to run the round; drag from the end of a unit's path to go on from there.\n"
+        "Keys, where the level's camera follows a unit: F follow on/off, Q and E turn the camera.\n"
+        "Closing the window or Ctrl+C quits.\n"
+        "\nWithout a display: SDL_VIDEODRIVER=offscreen ironvale play --screenshot F.png --frames N,\n"
+        "or ironvale sim --level NAME.\n";
+    return text;
+}
+
+std::vector<std::string> ListedLevels(const std::filesystem::path& assets) {
+    std::ifstream in(assets / "resources" / "Settings" / "LevelsList.json", std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto document = Platform::JsonDocument::Parse(text.str(), nullptr);
+    if (!document) return {};
+    const Platform::JsonNode levels = document->Root().Get("levels");
+    std::vector<std::string> names;
+    for (size_t i = 0; levels.IsArray() && i < levels.Size(); ++i) {
+        const auto asset = levels.At(i).Get("asset").AsString();
+        if (!asset || asset->empty()) continue;
+        const size_t slash = asset->rfind('/');
+        names.emplace_back(slash == std::string::npos ? *asset : asset->substr(slash + 1));
+    }
+    return names;
+}
+
+std::string NoDisplayReason(const char* (*env)(const char*)) {
+    auto set = [env](const char* name) {
+        const char* value = env(name);
+        return value != nullptr && value[0] != '\0';
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return {};
+    return "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+           "Headless: SDL_VIDEODRIVER=offscreen ironvale play --screenshot F.png --frames N, "
+           "or ironvale sim --level NAME";
+}
+
+namespace {
+bool EndsWithPng(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png";
+}
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
@@ -92,6 +151,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const auto seconds = text != nullptr ? ParseSeconds(*text) : std::nullopt;
             if (!seconds) return {std::nullopt, "--max-seconds needs a number of seconds above 0"};
             line.MaxSeconds = *seconds;
+        } else if (arg == "--trace-every") {
+            const std::string* text = value();
+            const auto seconds = text != nullptr ? ParseSeconds(*text) : std::nullopt;
+            if (!seconds) return {std::nullopt, "--trace-every needs a number of seconds above 0"};
+            line.TraceEvery = *seconds;
         } else if (arg == "--size") {
             const std::string* text = value();
             const auto size = text != nullptr ? ParseSize(*text) : std::nullopt;
@@ -105,6 +169,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--screenshot needs a file"};
+            // The picture is always written as PNG: a file named otherwise would lie about it.
+            if (!EndsWithPng(*text)) return {std::nullopt, "--screenshot writes a PNG: give a file ending in .png"};
             line.Screenshot = *text;
         } else {
             return {std::nullopt, "unknown argument '" + arg + "'"};
@@ -116,8 +182,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (line.Session && line.Command != Mode::Sim) return {std::nullopt, "--session belongs to sim"};
     if (line.Session && line.Level)
         return {std::nullopt, "sim --session plays the stored progress; it takes no --level"};
-    if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && (line.Level || line.Session)))
-        return {std::nullopt, "--script and --trace belong to sim --level NAME or sim --session"};
+    const bool scriptedPicture = line.Command == Mode::Play && line.Level && line.Screenshot && !line.Trace;
+    if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && (line.Level || line.Session)) && !scriptedPicture)
+        return {std::nullopt, "--script and --trace belong to sim --level NAME or sim --session (a script also to a play --screenshot)"};
+    if (line.TraceEvery && !line.Trace) return {std::nullopt, "--trace-every samples the trace: give --trace too"};
     if ((line.Level || line.Session) && line.Command == Mode::Sim && line.Frames)
         return {std::nullopt, "sim --level and --session follow their script; bound them with --max-seconds, not --frames"};
     if (line.Screenshot && !line.Frames) return {std::nullopt, "--screenshot needs --frames N (the frame to take)"};

@@ -33,6 +33,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> Script;
     std::optional<std::string> Trace;
     double MaxSeconds = 600.0;
+    // sim --level --trace: every this many game seconds, one line per living unit (off: none).
+    std::optional<double> TraceEvery;
 };
 
 struct ParseResult {
@@ -42,5 +44,15 @@ struct ParseResult {
 
 [[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& args);
 [[nodiscard]] const char* UsageText();
+// The usage, the levels that can be played (in the level list's order) and the window's keys.
+[[nodiscard]] std::string HelpText(const std::vector<std::string>& levels);
+// The level names of the level list under `assets` (resources/Settings/LevelsList.json), read
+// without starting the game; empty when the list cannot be read.
+[[nodiscard]] std::vector<std::string> ListedLevels(const std::filesystem::path& assets);
+
+// Why a window cannot be shown, or empty when it can: without a display (neither DISPLAY nor
+// WAYLAND_DISPLAY set) and without a chosen video driver (SDL_VIDEODRIVER), a window would open
+// nowhere. `env` reads an environment variable (null when unset).
+[[nodiscard]] std::string NoDisplayReason(const char* (*env)(const char*));
 
 }  // namespace Ironvale::App

@@ -37,6 +37,15 @@ Platform::Vector2 ScreenPoint(const Platform::Vector3& world) {
     return {screen.x, screen.y};
 }
 
+// A scene object by name, or by "Name/Child/…": the first object of that name, then its children.
+Platform::GameObject* FindScriptObject(std::string_view path) {
+    const size_t slash = path.find('/');
+    Platform::GameObject* first = Platform::GameObject::Find(path.substr(0, slash));
+    if (first == nullptr || slash == std::string_view::npos) return first;
+    Platform::Transform* below = first->GetTransform().Find(path.substr(slash + 1));
+    return below != nullptr ? &below->GetGameObject() : nullptr;
+}
+
 // A point `fraction` of the way along the polyline `points` (by length).
 Platform::Vector3 AlongPolyline(const std::vector<Platform::Vector3>& points, double fraction) {
     if (points.size() == 1) return points.front();
@@ -133,8 +142,11 @@ public:
 
     void PollEvents() override {
         if (!_running || !_failure.empty()) return;
-        // Several steps may complete in one frame when they only wait for things already true.
-        for (int guard = 0; guard < 64 && !Finished(); ++guard)
+        // A lift pushed last frame has reached the game by now (the round it starts has started).
+        _gestureEnding = false;
+        // Several steps may complete in one frame when they only wait for things already true;
+        // the step after a drag waits for the next frame, once the game has seen the lift.
+        for (int guard = 0; guard < 64 && !Finished() && !_gestureEnding; ++guard)
             if (!Advance()) break;
     }
 
@@ -212,7 +224,7 @@ private:
             const double frameDelta = Platform::Engine::Current().Config().FrameDelta;
             _moves = std::max<int64_t>(1, std::llround(step.Drag.Seconds / frameDelta));
             _points.clear();
-            const Platform::GameObject* from = Platform::GameObject::Find(step.Drag.From);
+            const Platform::GameObject* from = FindScriptObject(step.Drag.From);
             if (from == nullptr) {
                 _failure = Platform::Format("script step {0} drags from '{1}', which is not an object of the game now",
                                             _index + 1, step.Drag.From);
@@ -255,6 +267,7 @@ private:
                     return false;
                 }
                 _input.TouchUp(DragFinger, ScreenPoint(_points.back()));
+                _gestureEnding = true;
                 return true;
         }
         return true;
@@ -289,6 +302,7 @@ private:
     double _stepBegan = 0.0;
     bool _waitingForEvent = false;
     bool _eventSeen = false;
+    bool _gestureEnding = false;  // a lift was pushed this frame; the game reads it after this poll
     int64_t _frame = 0;
     int64_t _moves = 1;
     std::vector<Platform::Vector3> _points;
@@ -319,7 +333,8 @@ bool BootLevel(const std::string& level, std::string& error) {
         error = Platform::Format("level '{0}' has no scene that can be loaded", level);
         return false;
     }
-    // The level's advertisement hook starts it before its first frame.
+    // What the level's launch does once its advertisement hook has run.
+    if (LevelCore* core = LevelCore::Instance()) core->StartLevelUnlessHooked();
     return true;
 }
 
@@ -334,7 +349,7 @@ bool CheckScriptObjects(const SimScript& script, std::string& error) {
                                      step.Tap);
             return false;
         }
-        if (step.Action != SimAction::Drag || Platform::GameObject::Find(step.Drag.From) != nullptr) continue;
+        if (step.Action != SimAction::Drag || FindScriptObject(step.Drag.From) != nullptr) continue;
         error = Platform::Format("script step {0} drags from '{1}', which is not an object of the level", i + 1,
                                  step.Drag.From);
         return false;
@@ -410,6 +425,8 @@ bool LevelSim::Boot(std::string& error) {
     return true;
 }
 
+void LevelSim::Begin(Platform::Engine& engine) { _driver->Restart(engine.RealtimeSinceStartup()); }
+
 bool LevelSim::Run(Platform::Engine& engine, std::string& error) {
     const double start = engine.RealtimeSinceStartup();
     _driver->Restart(start);
@@ -417,6 +434,7 @@ bool LevelSim::Run(Platform::Engine& engine, std::string& error) {
     std::optional<double> resultAt;
     double coveredAt = -1e300;
     uint64_t loadsSeen = _levelLoads;
+    double nextSample = _options.TraceEvery;
     for (;;) {
         const double now = engine.RealtimeSinceStartup();
         if (!_driver->Failure().empty()) break;
@@ -438,6 +456,11 @@ bool LevelSim::Run(Platform::Engine& engine, std::string& error) {
             if (LevelCore::Instance() == nullptr) break;  // the level scene went away
         }
         engine.Step();
+        // On the game clock, so a sped-up round samples as often per round second as a plain one.
+        if (_options.TraceEvery > 0.0 && Platform::Time::Time() + 1e-9 >= nextSample) {
+            _trace->Sample();
+            while (nextSample <= Platform::Time::Time() + 1e-9) nextSample += _options.TraceEvery;
+        }
     }
 
     int32_t alivePlayer = 0;

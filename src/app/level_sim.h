@@ -30,6 +30,7 @@ struct LevelSimOptions {
     std::ostream* Trace = nullptr;  // null: no trace
     double MaxSeconds = 600.0;      // game seconds (unscaled) the run may last
     bool Session = false;           // --session: the whole game from the boot scene
+    double TraceEvery = 0.0;        // game seconds between unit samples in the trace; 0: none
 };
 
 // The level names of the level list, in order (empty when the list is missing).
@@ -62,6 +63,8 @@ public:
     // A session: until one second after the script's end, or MaxSeconds. False, with the reason in
     // `error`, when a step names an object the game does not have at that moment.
     [[nodiscard]] bool Run(Platform::Engine& engine, std::string& error);
+    // Starts the script without running it: the caller steps the engine (a scripted picture).
+    void Begin(Platform::Engine& engine);
 
 private:
     void OnSceneLoaded(Platform::Scene& scene);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -138,6 +139,20 @@ int Run(const Ironvale::App::CommandLine& line) {
                                                                              : Platform::Audio::BackendChoice::Silent));
     std::unique_ptr<Ironvale::App::LevelSim> sim;
     if (windowed) {
+        // Before any window: a wrong level name or a missing display is said at once.
+        if (line.Level) {
+            const auto names = Ironvale::App::LevelNames();
+            if (std::find(names.begin(), names.end(), *line.Level) == names.end()) {
+                std::string known;
+                for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+                return Refuse("unknown level '" + *line.Level + "' (the level list has: " +
+                              (known.empty() ? std::string("none") : known) + ")");
+            }
+        }
+        if (!line.Screenshot) {
+            const std::string noDisplay = Ironvale::App::NoDisplayReason([](const char* name) -> const char* { return std::getenv(name); });
+            if (!noDisplay.empty()) return Refuse(noDisplay);
+        }
         Platform::Render::InstallCanvasDrawing(render);
         Platform::Sdk::InstallAdViewDrawing(render);
         Platform::Render::WindowOptions options;
@@ -151,7 +166,18 @@ int Run(const Ironvale::App::CommandLine& line) {
             Platform::Log::Error("ironvale: no window could be opened (try SDL_VIDEODRIVER=offscreen for screenshots)");
             return 1;
         }
-        engine.AddModule(std::make_unique<Platform::Input::InputModule>(render.GetWindow()->CreateInputBackend()));
+        if (line.Script) {
+            // A scripted picture: the script's finger instead of the window's, frame for frame as sim.
+            auto input = std::make_unique<Platform::Input::ScriptedInput>();
+            Platform::Input::ScriptedInput& scripted = *input;
+            sim = std::make_unique<Ironvale::App::LevelSim>(
+                Ironvale::App::LevelSimOptions{*line.Level, std::move(script), nullptr, line.MaxSeconds, false, 0.0},
+                scripted);
+            sim->Install(engine);
+            engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
+        } else {
+            engine.AddModule(std::make_unique<Platform::Input::InputModule>(render.GetWindow()->CreateInputBackend()));
+        }
         // Fingers and the mouse reach buttons, then colliders under the main camera.
         engine.AddModule(std::make_unique<Platform::UI::EventSystem>());
     } else if (levelSim) {
@@ -160,7 +186,7 @@ int Run(const Ironvale::App::CommandLine& line) {
         Platform::Input::ScriptedInput& scripted = *input;
         sim = std::make_unique<Ironvale::App::LevelSim>(
             Ironvale::App::LevelSimOptions{line.Level.value_or(std::string()), std::move(script), trace, line.MaxSeconds,
-                                           line.Session},
+                                           line.Session, line.TraceEvery.value_or(0.0)},
             scripted);
         sim->Install(engine);
         engine.AddModule(std::make_unique<Platform::Input::InputModule>(std::move(input)));
@@ -177,6 +203,13 @@ int Run(const Ironvale::App::CommandLine& line) {
         if (!sim->Boot(error)) return Refuse(error);
         if (!sim->Run(engine, error)) return Refuse(error);
         return 0;
+    }
+    if (windowed && sim) {
+        std::string error;
+        if (!sim->Boot(error)) return Refuse(error);
+        sim->Begin(engine);
+        engine.RunFrames(*line.Frames);
+        return render.SaveScreenshot(*line.Screenshot) ? 0 : 1;
     }
 
     if (line.Level) {
@@ -222,7 +255,10 @@ int main(int argc, char** argv) {
     }
     switch (parsed.Line->Command) {
         case Ironvale::App::Mode::Version: std::cout << "ironvale " << IRONVALE_VERSION << '\n'; return 0;
-        case Ironvale::App::Mode::Help: std::cout << Ironvale::App::UsageText(); return 0;
+        case Ironvale::App::Mode::Help:
+            std::cout << Ironvale::App::HelpText(
+                Ironvale::App::ListedLevels(Platform::AssetStore::ResolveRoot(parsed.Line->Assets)));
+            return 0;
         case Ironvale::App::Mode::CheckContent: {
             const auto root = Platform::AssetStore::ResolveRoot(parsed.Line->Assets);
             const int errors = Ironvale::App::CheckContent(root, std::cout);

@@ -24,6 +24,14 @@ std::optional<double> Seconds(const Platform::JsonNode& node) {
     return value;
 }
 
+// A finite number into `out`; false (and `out` unchanged) for anything else.
+bool Finite(const Platform::JsonNode& node, double& out) {
+    const std::optional<double> value = node.AsNumber();
+    if (!value.has_value() || !std::isfinite(value.value())) return false;
+    out = value.value();
+    return true;
+}
+
 std::optional<RoundStatus> StatusFromName(std::string_view name) {
     for (const auto& [value, text] : Platform::EnumNames<RoundStatus>::Values)
         if (text == name) return value;
@@ -68,11 +76,11 @@ std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
         if (!to.IsArray() || to.Size() == 0) return "\"drag\" needs \"to\": a list of [x, z] points";
         for (size_t i = 0; i < to.Size(); ++i) {
             const auto point = to.At(i);
-            const auto x = point.IsArray() && point.Size() == 2 ? point.At(0).AsNumber() : std::nullopt;
-            const auto z = point.IsArray() && point.Size() == 2 ? point.At(1).AsNumber() : std::nullopt;
-            if (!x || !z || !std::isfinite(*x) || !std::isfinite(*z))
+            double x = 0.0;
+            double z = 0.0;
+            if (!point.IsArray() || point.Size() != 2 || !Finite(point.At(0), x) || !Finite(point.At(1), z))
                 return Platform::Format("\"drag\" point {0} must be [x, z]", i);
-            step.Drag.To.emplace_back(static_cast<float>(*x), static_cast<float>(*z));
+            step.Drag.To.emplace_back(static_cast<float>(x), static_cast<float>(z));
         }
         const auto seconds = Seconds(drag.Get("seconds"));
         if (!seconds) return "\"drag\" needs \"seconds\": how long the finger moves (0 or more)";

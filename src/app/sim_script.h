@@ -41,7 +41,7 @@ namespace Ironvale::App {
 enum class SimAction : int32_t { None = 0, Drag = 1, GameEvent = 2, Key = 3, Ad = 4, ShowRewarded = 5, Tap = 6 };
 
 struct SimDrag {
-    std::string From;                 // scene object the finger goes down on
+    std::string From;                 // scene object the finger goes down on: "Name" or "Name/Child/…"
     std::vector<Platform::Vector2> To;  // world (x, z) points the finger passes through
     double Seconds = 0.0;
 };

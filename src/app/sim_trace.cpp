@@ -251,6 +251,30 @@ void SimTrace::LevelLoad(const std::string& name) {
     if (_out != nullptr) _out->flush();
 }
 
+void SimTrace::Sample() {
+    if (_core == nullptr || LevelCore::Instance() != _core) return;
+    for (const auto& unit : _core->UnitFabric().GetAllAliveUnits()) {
+        std::string line = Open("sample");
+        Key(line, "round");
+        line += std::to_string(_core->CurrentRound());
+        Key(line, "round_time");
+        AppendNumber(line, _core->RoundTime());
+        Key(line, "id");
+        line += std::to_string(unit->Id());
+        const Platform::Vector3 at = unit->Transform() != nullptr ? unit->Transform()->Position() : Platform::Vector3(0.f);
+        Key(line, "x");
+        AppendNumber(line, at.x);
+        Key(line, "z");
+        AppendNumber(line, at.z);
+        Key(line, "health");
+        line += std::to_string(unit->Health());
+        Key(line, "state");
+        const auto* body = dynamic_cast<const UnitBase*>(unit.get());
+        AppendString(line, body != nullptr ? FsmStateKindName(body->Fsm().CurrentState()) : std::string_view("none"));
+        Close(line);
+    }
+}
+
 void SimTrace::Summary(uint64_t frames, float seconds, int32_t alivePlayer, int32_t aliveEnemy,
                        std::optional<uint64_t> levels) {
     std::string line = Open("summary");

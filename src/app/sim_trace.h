@@ -56,6 +56,9 @@ public:
     void AdResult(const std::string& placement, std::string_view result);
     // Expires when the trace goes away: actions that may outlive it hold this.
     [[nodiscard]] std::weak_ptr<void> Alive() const { return _alive; }
+    // One "sample" line per living unit of the attached level: round, round time, id, x, z,
+    // health and state.
+    void Sample();
 
     [[nodiscard]] std::optional<LevelFinishType> Result() const { return _result; }
     [[nodiscard]] int32_t Rounds() const { return _rounds; }

@@ -8,6 +8,7 @@
 #include "core/command_create_unit.h"
 #include "core/command_stop.h"
 #include "core/level_core.h"
+#include "framework/debug_system.h"
 #include "platform/core/log.h"
 
 namespace Ironvale {
@@ -20,7 +21,10 @@ void CommandFabric::Init() {
 std::shared_ptr<ICommand> CommandFabric::CreateCommand(CommandType type, int32_t commandTarget, int32_t target,
                                                        Platform::Ref<const UnitSettings> settings, int32_t pathId,
                                                        Platform::Transform* parent, bool zeroRoundTime) {
-    const float time = zeroRoundTime ? 0.f : _core.RoundTime();
+    // Between rounds the clock keeps running, but what is given then joins the next round from its
+    // start: a unit granted after a round ended must not arrive late (or never) in every later one.
+    const bool roundRunning = _core.CurrentRoundStatus() == RoundStatus::Running;
+    const float time = zeroRoundTime || !roundRunning ? 0.f : _core.RoundTime();
     std::shared_ptr<ICommand> command;
     switch (type) {
         case CommandType::CreateUnit:
@@ -72,7 +76,7 @@ void CommandFabric::OnRoundStatusChanged(RoundStatus status) {
     _currRoundCommands = {};
 
     for (const auto& command : _prevRoundCommands) {
-        Platform::Log::Info(Platform::Format("[CommandFabric] cmd |{0}| time |{1}| target unit id |{2}|",
+        Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[CommandFabric] cmd |{0}| time |{1}| target unit id |{2}|",
                                              command->TypeName(), command->CommandTime(), command->CommandTarget()));
     }
 }

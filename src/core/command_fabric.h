@@ -28,7 +28,8 @@ public:
     // Subscribes to the controller's phase and time callbacks (after the unit registry did).
     void Init();
 
-    // Records a command stamped with the round clock (or 0 when zeroRoundTime) and returns it,
+    // Records a command stamped with the round clock (or 0 when zeroRoundTime, or when no round is
+    // running: it then belongs to the start of the next round) and returns it,
     // not yet carried out. Each type takes only the arguments it carries; an unknown type records
     // nothing and answers null.
     std::shared_ptr<ICommand> CreateCommand(CommandType type, int32_t commandTarget, int32_t target,

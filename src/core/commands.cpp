@@ -4,6 +4,7 @@
 #include "core/i_unit.h"
 #include "core/level_core.h"
 #include "core/unit_fabric.h"
+#include "framework/debug_system.h"
 #include "platform/core/log.h"
 
 namespace Ironvale {
@@ -16,7 +17,7 @@ void CommandCreateUnit::Execute() {
                                               settings == nullptr ? "its unit settings are gone" : "no level is running"));
         return;
     }
-    Platform::Log::Info(Platform::Format("[COMMAND] Create unit type |{0}| target |{1}|", EnumName(settings->type),
+    Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[COMMAND] Create unit type |{0}| target |{1}|", EnumName(settings->type),
                                          CommandTarget()));
     Platform::Transform* parent = _parent.Get();
     (void)core->UnitFabric().CreateUnit(*settings, CommandTarget(), parent, _pathId);

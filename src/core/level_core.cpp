@@ -3,6 +3,7 @@
 #include "core/command_fabric.h"
 #include "core/enum_name.h"
 #include "core/game_time.h"
+#include "core/i_level_start_hook.h"
 #include "core/i_tutorial_panel.h"
 #include "core/level_settings.h"
 #include "core/levels_list.h"
@@ -22,13 +23,17 @@ namespace Ironvale {
 using Platform::UI::GameEvents;
 
 namespace {
-// The scene that has just loaded again sees "LevelStarted", not the one that is going away.
+// The scene that has just loaded again sees "LevelStarted", not the one that is going away; its
+// controller raises the level start on its first frame, as a first launch does, so listeners that
+// subscribe when they start (analytics, the ad hook) hear it.
 void ReloadAndAnnounce(int32_t buildIndex) {
     auto subscription = std::make_shared<Platform::Subscription>();
     *subscription = Platform::SceneManager::SceneLoaded().Subscribe(
         [subscription, buildIndex](Platform::Scene& scene, Platform::LoadSceneMode) {
             Platform::SceneManager::SceneLoaded().Unsubscribe(*subscription);
-            if (scene.BuildIndex() == buildIndex) GameEvents::Send("LevelStarted");
+            if (scene.BuildIndex() != buildIndex) return;
+            GameEvents::Send("LevelStarted");
+            if (LevelCore* fresh = LevelCore::Instance()) fresh->StartLevelOnFirstFrame();
         });
     if (!Platform::SceneManager::LoadScene(buildIndex)) Platform::SceneManager::SceneLoaded().Unsubscribe(*subscription);
 }
@@ -108,6 +113,10 @@ void LevelCore::Awake() {
 
 void LevelCore::Update() {
     if (IsInert()) return;
+    if (_startOnFirstFrame) {
+        _startOnFirstFrame = false;
+        StartLevelUnlessHooked();
+    }
     const StaticGlobalSettings* global = StaticGlobalSettings::Instance();
     const float multiplier = global != nullptr ? global->globalGameSpeedMultiplier : 1.f;
     const float step = Platform::Time::DeltaTime() * multiplier;
@@ -133,14 +142,23 @@ void LevelCore::SetCurrentRoundStatus(RoundStatus status) {
 
 void LevelCore::LogRound() const {
     if (!_logCoreEvents) return;
-    Platform::Log::Info(
+    Keystack::Systems::Debugging::DebugSystem::Log(
         Platform::Format("[CORE] Round |{0}| status set to |{1}|", _currentRound, EnumName(_currentRoundStatus)));
 }
 
 void LevelCore::StartLevel() {
+    if (_levelStarted) return;
+    _levelStarted = true;
     LevelStartEvent.Invoke(LevelStartArgs{});
     if (_logCoreEvents) Keystack::Systems::Debugging::DebugSystem::Log("Level started");
 }
+
+void LevelCore::StartLevelUnlessHooked() {
+    if (FindObjectOfType<ILevelStartHook>() != nullptr) return;
+    StartLevel();
+}
+
+void LevelCore::StartLevelOnFirstFrame() { _startOnFirstFrame = true; }
 
 void LevelCore::StartNewRound() {
     if (IsInert()) {
@@ -202,7 +220,14 @@ void LevelCore::UpdateFinishDelay() {
 
 // ---------------------------------------------------------------- results
 
+bool LevelCore::MayAnnounce(bool skipped) const {
+    if (!_result) return true;
+    return skipped && *_result == LevelFinishType::Lose;
+}
+
 void LevelCore::CompleteLevel(bool skipped) {
+    if (IsInert() || !MayAnnounce(skipped)) return;
+    _result = skipped ? LevelFinishType::RewardedSkip : LevelFinishType::Win;
     LevelFinishEvent.Invoke(LevelFinishArgs(skipped ? LevelFinishType::RewardedSkip : LevelFinishType::Win));
     if (const StaticGlobalSettings* global = StaticGlobalSettings::Instance()) {
         if (const Platform::GameObject* effect = global->WinEffect.Get()) {
@@ -212,14 +237,16 @@ void LevelCore::CompleteLevel(bool skipped) {
     }
     SetCurrentRoundStatus(RoundStatus::LevelComplete);
     GameEvents::Send("LevelVictory");
-    if (_logCoreEvents) Platform::Log::Info("[CORE] Level |" + LevelName() + "| complete");
+    if (_logCoreEvents) Keystack::Systems::Debugging::DebugSystem::Log("[CORE] Level |" + LevelName() + "| complete");
 }
 
 void LevelCore::FailLevel() {
+    if (!MayAnnounce(false)) return;
+    _result = LevelFinishType::Lose;
     LevelFinishEvent.Invoke(LevelFinishArgs(LevelFinishType::Lose));
     SetCurrentRoundStatus(RoundStatus::LevelComplete);
     GameEvents::Send("LevelDefeat");
-    if (_logCoreEvents) Platform::Log::Info("[CORE] Level |" + LevelName() + "| failed");
+    if (_logCoreEvents) Keystack::Systems::Debugging::DebugSystem::Log("[CORE] Level |" + LevelName() + "| failed");
 }
 
 // ---------------------------------------------------------------- paths and game events

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/i_paths_manager.h"
@@ -67,8 +68,16 @@ public:
     Ironvale::LevelStartEvent LevelStartEvent;
     Ironvale::LevelFinishEvent LevelFinishEvent;
 
-    // Raises the level-start event; called once per scene by the level's ad hook.
+    // Raises the level-start event; called once per scene by the level's ad hook. Later calls in
+    // the same scene do nothing: a level starts once.
     void StartLevel();
+    // What the launch of a level does when no level-start hook (ILevelStartHook) is in the scene:
+    // StartLevel at once. With a hook, the hook raises the start in its own time.
+    void StartLevelUnlessHooked();
+    // Marks the controller of a level a restart has just loaded: its first frame starts the level
+    // (StartLevelUnlessHooked).
+    void StartLevelOnFirstFrame();
+    [[nodiscard]] bool LevelStarted() const { return _levelStarted; }
     // A new round in unit selection.
     void StartNewRound();
     // A new round, running at once: what every finished path calls.
@@ -97,6 +106,8 @@ private:
     void OnGameEvent(const std::string& name);
     [[nodiscard]] bool IsInert() const { return _settings.IsNull(); }
     [[nodiscard]] std::string LevelName() const;
+    // A level is won or lost once; a skip may still follow a loss (the way out of a lost level).
+    [[nodiscard]] bool MayAnnounce(bool skipped) const;
 
     static inline thread_local Platform::Ref<LevelCore> _instance;
 
@@ -114,6 +125,10 @@ private:
     float _roundFinishDelay = 0.f;  // seconds of engine frame time left before the round may end
     float levelFinishDelay = 0.3f;  // seconds
     Platform::Ref<Platform::GameObject> _pathParticles;
+    bool _levelStarted = false;
+    // Set on the controller a restart has just loaded: its first frame raises the level start.
+    bool _startOnFirstFrame = false;
+    std::optional<LevelFinishType> _result;  // the level's announced result
 };
 
 }  // namespace Ironvale

@@ -13,6 +13,11 @@ void DebugSystem::Reflect(Platform::Reflector& r) {
 
 void DebugSystem::Initialize() { _settings = Settings; }
 
+void DebugSystem::Awake() {
+    Singleton::Awake();
+    if (Instance() == this && AutoInitializeOnStart) Initialize();
+}
+
 void DebugSystem::Log(std::string_view message, bool isWarning) { Write(message, isWarning, true); }
 
 void DebugSystem::LogError(std::string_view message) { Platform::Log::Error(message); }

@@ -39,6 +39,9 @@ public:
 
     // The settings in force for the static calls become this object's Settings.
     void Initialize() override;
+    // The registered service puts its settings in force at once: it is the first object of the
+    // boot scene, so every line of the run after it is filtered (Start initializes again, the same).
+    void Awake() override;
 
     // The settings the static calls use; null until a DebugSystem initialized.
     [[nodiscard]] static const DebugSettings* ActiveSettings() { return _settings.Get(); }

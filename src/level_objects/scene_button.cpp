@@ -1,5 +1,6 @@
 #include "level_objects/scene_button.h"
 
+#include "framework/debug_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -54,7 +55,7 @@ void SceneButton::SwitchTo(bool toOn, bool initialSet) {
         for (const auto& bound : _bindedSwitchables)
             if (SwitchableBase* target = bound.Get()) target->SwitchTo(!target->IsOn(), false);
         _flipping = false;
-        Platform::Log::Info(
+        Keystack::Systems::Debugging::DebugSystem::Log(
             Platform::Format("[BUTTON] Button |{0}| switched to |{1}|", GetGameObject().Name(), IsOn()));
     }
     PlayPressAnimation();

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/ui/pointer_event_data.h"
 
@@ -49,6 +50,9 @@ std::optional<Platform::Vector3> PointerHit(const Platform::Camera& camera, cons
     return hit->Point;
 }
 
+// Squared length on the ground.
+float Flat(const Platform::Vector3& v) { return v.x * v.x + v.z * v.z; }
+
 Platform::Vector3 OnPathPlane(Platform::Vector3 point) {
     point.y = LevelFieldInput::PathConstY;
     return point;
@@ -79,6 +83,27 @@ bool LevelFieldInput::OwnsLiveDrag(const Platform::UI::PointerEventData& eventDa
     return _takeInput && _inputOwner.Get() == this && eventData.PointerId == _inputPointer;
 }
 
+bool LevelFieldInput::IsOwnMarker(const Platform::Physics::Collider* collider) const {
+    const Platform::GameObject* marker = _endPoint.Get();
+    if (collider == nullptr || marker == nullptr || !marker->ActiveInHierarchy()) return false;
+    const Platform::Transform& hit = collider->GetGameObject().GetTransform();
+    return &hit == &marker->GetTransform() || hit.IsChildOf(marker->GetTransform());
+}
+
+bool LevelFieldInput::StandsOnOwnMarker(const Platform::GameObject* under) const {
+    const Platform::GameObject* marker = _endPoint.Get();
+    if (under == nullptr || under == &GetGameObject() || marker == nullptr || !marker->ActiveInHierarchy()) return false;
+    const Platform::Vector3 at = marker->GetTransform().Position();
+    // A marker still on the point marks no path's end yet: a press there draws anew.
+    if (Flat(at - GetTransform().Position()) <= SpawnTouchRadius * SpawnTouchRadius) return false;
+    return Flat(under->GetTransform().Position() - at) <= MarkerTouchRadius * MarkerTouchRadius;
+}
+
+bool LevelFieldInput::TouchesUnitAwayFromPoint(const Platform::GameObject* under) const {
+    if (under == nullptr || under == &GetGameObject()) return false;
+    return Flat(under->GetTransform().Position() - GetTransform().Position()) > SpawnTouchRadius * SpawnTouchRadius;
+}
+
 void LevelFieldInput::OnBeginDrag(Platform::UI::PointerEventData& eventData) {
     if (IsDragLive()) {
         // Another finger draws: this pointer gets no further drag events.
@@ -95,27 +120,44 @@ void LevelFieldInput::OnBeginDrag(Platform::UI::PointerEventData& eventData) {
         return;
     }
 
+    // Through the finger itself: the start zone is what the finger touched.
+    const auto start = Physics::Raycast(camera->ScreenPointToRay(eventData.Position), RayLength, _startZoneLayer);
+
     Platform::GameObject* under = eventData.ObjectUnderPointer();
-    const bool continuePath = under != nullptr && under->CompareTag(kEndPathMarkerTag);
+    // The marker, or what stands on it: after a round the unit stands on its marker and hides
+    // it, and a press on either means "go on from here". The unit at its path's end counts as
+    // its marker (a finger on its body sees past the low marker to the ground behind it).
+    Platform::GameObject* marker = nullptr;
+    if (under != nullptr && under->CompareTag(kEndPathMarkerTag)) {
+        marker = under;
+    } else if ((start && IsOwnMarker(start->Collider)) || StandsOnOwnMarker(under)) {
+        marker = _endPoint.Get();
+    }
+    const bool continuePath = marker != nullptr;
 
     const StaticGlobalSettings* settings = StaticGlobalSettings::Instance();
     if (settings == nullptr || settings->pathDrawingNormalization) {
         // The whole drag is moved by one screen offset, so the path starts under the anchor even
-        // when the finger touched the unit off its centre.
-        const Platform::GameObject& anchor = continuePath ? *under : GetGameObject();
-        const Platform::Vector3 screen = camera->WorldToScreenPoint(anchor.GetTransform().Position());
-        _pathNormalizationPointerShift = Platform::Vector2(screen.x, screen.y) - eventData.Position;
+        // when the finger touched the unit off its centre. A unit that stands away from its point
+        // is no such anchor: the drawing follows the finger (the path still starts at the point,
+        // where the unit will be made again).
+        if (!continuePath && TouchesUnitAwayFromPoint(under)) {
+            _pathNormalizationPointerShift = Platform::Vector2(0.f);
+        } else {
+            const Platform::GameObject& anchor = continuePath ? *marker : GetGameObject();
+            const Platform::Vector3 screen = camera->WorldToScreenPoint(anchor.GetTransform().Position());
+            _pathNormalizationPointerShift = Platform::Vector2(screen.x, screen.y) - eventData.Position;
+        }
     }
 
     _outOfField = false;
-    // Through the finger itself: the start zone is what the finger touched.
-    const auto start = PointerHit(*camera, eventData.Position, _startZoneLayer);
-    if (!start) return;
+    // Neither a start zone nor the unit on its marker under the finger: this is no drag.
+    if (!start && !continuePath) return;
 
     _takeInput = true;
     _inputOwner = this;
     _inputPointer = eventData.PointerId;
-    _prevPoint = OnPathPlane(*start);
+    _prevPoint = OnPathPlane(start ? start->Point : marker->GetTransform().Position());
     OnFieldDragBegin.Invoke(_prevPoint, UnitId, continuePath);
 }
 

@@ -40,6 +40,11 @@ public:
     static constexpr float PathConstY = 0.01f;
     // Length of the pointer rays (world units).
     static constexpr float RayLength = 300.f;
+    // A touch on a unit farther than this from the spawn point (on the ground) is a touch on a
+    // unit that stands away from its point: the drawing then follows the finger.
+    static constexpr float SpawnTouchRadius = 0.75f;
+    // A unit of this point within this of its end-of-path marker (on the ground) stands on it.
+    static constexpr float MarkerTouchRadius = 0.75f;
 
     // A drag began on the start zone: the point under the finger, the unit it belongs to, and
     // whether it started on the end-of-path marker (continue that unit's path).
@@ -71,6 +76,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The collider belongs to this point's end-of-path marker (the marker itself or below it).
+    [[nodiscard]] bool IsOwnMarker(const Platform::Physics::Collider* collider) const;
+    // The finger went down on a unit of this point that stands on the point's placed marker.
+    [[nodiscard]] bool StandsOnOwnMarker(const Platform::GameObject* under) const;
+    // The finger went down on a unit of this point that stands away from the point.
+    [[nodiscard]] bool TouchesUnitAwayFromPoint(const Platform::GameObject* under) const;
+
     [[nodiscard]] bool OwnsLiveDrag(const Platform::UI::PointerEventData& eventData) const;
     // Ends the live drag the way a lifted finger does.
     void FinishDrag();

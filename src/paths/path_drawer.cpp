@@ -43,10 +43,12 @@ bool PathDrawer::IsPathOwner() const {
     return unitId != 0 && paths->CurrentUnitId() == unitId;
 }
 
-void PathDrawer::OnFieldDragBegin(Platform::Vector3 /*point*/, int32_t /*unitId*/, bool /*continuePath*/) {
+void PathDrawer::OnFieldDragBegin(Platform::Vector3 /*point*/, int32_t draggedUnitId, bool /*continuePath*/) {
     // The path builder heard this drag first, so it already names the unit drawn for; when it
-    // refused the drag it still names the unit of its last drawing.
-    if (!IsPathOwner()) return;
+    // refused the drag it still names the unit of its last drawing. That alone would hand a drag
+    // on another unit to this one (after the level ended): the drag must also be this unit's.
+    _following = IsPathOwner() && draggedUnitId == UnitId();
+    if (!_following) return;
     const Platform::GameObject* prefab = _particlePrefab.Get();
     if (prefab == nullptr) {
         Platform::Log::Error(Platform::Format("[PATHS] |{0}| has no _particlePrefab: no drag effect", GetGameObject().Path()));
@@ -70,7 +72,7 @@ void PathDrawer::OnFieldDragBegin(Platform::Vector3 /*point*/, int32_t /*unitId*
 
 void PathDrawer::OnFieldDrag(Platform::Vector3 point) {
     Platform::GameObject* particle = _particle.Get();
-    if (particle == nullptr || !IsPathOwner()) return;
+    if (particle == nullptr || !_following || !IsPathOwner()) return;
     particle->GetTransform().SetPosition({point.x, EffectHeight, point.z});
 }
 

@@ -47,6 +47,7 @@ private:
 
     Platform::Ref<Platform::GameObject> _particlePrefab;  // template
     Platform::Ref<Platform::GameObject> _particle;
+    bool _following = false;  // the drag under way is this unit's
 };
 
 }  // namespace Ironvale

@@ -1,6 +1,7 @@
 #include "paths/path_tutorial.h"
 
 #include "core/level_core.h"
+#include "paths/level_field_input.h"
 #include "platform/bezier/bezier_path_component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -47,6 +48,8 @@ void PathTutorial::Start() {
         _levelCore = core;
         _statusSubscription = core->onRoundStatusChanged.Subscribe(this, &PathTutorial::OnRoundStatusChanged);
     }
+    // The player's own drag: the hand must not run over the path the finger draws.
+    LevelFieldInput::OnFieldDragBegin.Subscribe(this, [this](Platform::Vector3, int32_t, bool) { Dismiss(); });
     Invoke(
         [this] {
             if (!_isHidden && GetGameObject().ActiveInHierarchy()) StartRoutine(PointerRoutine());
@@ -55,6 +58,7 @@ void PathTutorial::Start() {
 }
 
 void PathTutorial::OnDestroy() {
+    LevelFieldInput::OnFieldDragBegin.UnsubscribeAll(this);
     if (LevelCore* core = _levelCore.Get()) core->onRoundStatusChanged.Unsubscribe(_statusSubscription);
     _statusSubscription = {};
     StopTweens();
@@ -65,8 +69,11 @@ void PathTutorial::StopTweens() {
     _fadeTween.Kill(false);
 }
 
-void PathTutorial::OnRoundStatusChanged(RoundStatus /*status*/) {
-    // Any phase change: the player has got going, so the hint goes for good.
+void PathTutorial::OnRoundStatusChanged(RoundStatus /*status*/) { Dismiss(); }
+
+void PathTutorial::Dismiss() {
+    // The player has got going (a phase change, or their first drag): the hint goes for good.
+    if (_isHidden) return;
     _isHidden = true;
     StopTweens();
     GetGameObject().SetActive(false);

@@ -54,6 +54,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void Dismiss();
     void OnRoundStatusChanged(RoundStatus status);
     Platform::Routine PointerRoutine();
     void PlacePointer(const Platform::Camera& camera, const Platform::Vector3& world) const;

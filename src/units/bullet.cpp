@@ -23,7 +23,7 @@ Bullet::Bullet(const Bullet& other)
     : Component(other), _speed(other._speed), _maxFlightDistance(other._maxFlightDistance) {}
 
 void Bullet::Init(const Vector3& direction, bool isFriendly, float bulletSpeed, int32_t bulletDamage,
-                  int32_t ownerId, const Platform::GameObject* damageVfxPrefab) {
+                  int32_t ownerId, const Platform::GameObject* damageVfxPrefab, std::weak_ptr<const UnitBase> owner) {
     const float length = Platform::Math::Length(direction);
     _direction = length > 1e-6f ? direction / length : GetTransform().Forward();
     _isFriendly = isFriendly;
@@ -37,6 +37,8 @@ void Bullet::Init(const Vector3& direction, bool isFriendly, float bulletSpeed, 
     if (_rayCastResults.size() < InitialBufferSize) _rayCastResults.resize(InitialBufferSize);
     _flown = 0.f;
     _flying = true;
+    _owned = !owner.expired();
+    _owner = std::move(owner);
     GetTransform().SetRotation(Platform::Math::LookRotation(_direction, Platform::Math::Up));
 }
 
@@ -49,8 +51,19 @@ int32_t Bullet::CastAll(const Vector3& origin, const Vector3& step, float length
     }
 }
 
+bool Bullet::IsOrphaned() const {
+    if (!_owned) return false;
+    const std::shared_ptr<const UnitBase> owner = _owner.lock();
+    return owner == nullptr || owner->IsDestroyed();
+}
+
 void Bullet::Update() {
     if (!_flying) return;
+    // Its archer was let go of: a new round has started, and nothing of the old one may act in it.
+    if (IsOrphaned()) {
+        Retire();
+        return;
+    }
     const Vector3 step = _direction * _speed * Platform::Time::DeltaTime();
     const float length = Platform::Math::Length(step);
     if (!(length > 0.f)) return;  // paused, or no speed
@@ -92,6 +105,8 @@ void Bullet::ApplyHit(const Platform::GameObject& struck) {
 
 void Bullet::Retire() {
     _flying = false;
+    _owned = false;
+    _owner.reset();
     // Switched off, the arrow is free in its pool again.
     GetGameObject().SetActive(false);
 }

@@ -4,9 +4,12 @@
 // starts inside a body still finds it). Every enemy on the step is hurt, so one arrow can strike
 // several lined-up enemies in one frame; its own side and the dead are passed through; level
 // geometry (anything carrying a navigation-mesh modifier) stops it. An arrow that hits nothing
-// goes back to its pool once it has flown _maxFlightDistance.
+// goes back to its pool once it has flown _maxFlightDistance. An arrow belongs to the round it was
+// shot in: once its archer is let go of (a new round throws every unit away and re-creates it),
+// the arrow goes back to its pool before it can strike anything of the new round.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@ class GameObject;
 
 namespace Ironvale {
 
+class UnitBase;
+
 class Bullet final : public Platform::Component {
 public:
     IRONVALE_COMPONENT(Bullet, Platform::Component)
@@ -36,8 +41,10 @@ public:
 
     // Sets off along `direction` (normalised here): friendly arrows hurt "Enemy", the others
     // "Friend". `damageVfxPrefab` (a pooled template, may be null) appears where a unit is struck.
+    // `owner` is the archer that shot it; without one the arrow flies until it hits or is spent.
     void Init(const Platform::Vector3& direction, bool isFriendly, float bulletSpeed, int32_t bulletDamage,
-              int32_t ownerId, const Platform::GameObject* damageVfxPrefab);
+              int32_t ownerId, const Platform::GameObject* damageVfxPrefab,
+              std::weak_ptr<const UnitBase> owner = {});
 
     [[nodiscard]] const Platform::Vector3& Direction() const { return _direction; }
     [[nodiscard]] float Speed() const { return _speed; }
@@ -55,6 +62,8 @@ private:
     int32_t CastAll(const Platform::Vector3& origin, const Platform::Vector3& step, float length);
     void ApplyHit(const Platform::GameObject& struck);
     void Retire();
+    // The archer is gone: its round is over.
+    [[nodiscard]] bool IsOrphaned() const;
 
     Platform::Vector3 _direction{0.f, 0.f, 1.f};
     bool _isFriendly = false;
@@ -68,6 +77,8 @@ private:
     std::vector<Platform::Physics::RaycastHit> _rayCastResults;
     float _flown = 0.f;
     bool _flying = false;
+    bool _owned = false;
+    std::weak_ptr<const UnitBase> _owner;
     uint32_t _poolWarnings = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "customizer/unit_animator.h"
 #include "customizer/unit_visualization.h"
 #include "framework/sound_system.h"
+#include "framework/debug_system.h"
 #include "platform/core/format.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -26,7 +27,7 @@ FsmBaseState::~FsmBaseState() { UnsubscribeTimeInject(); }
 
 void FsmBaseState::OnEnter() {
     const Platform::GameObject* body = ThisUnit.Gameobj();
-    Platform::Log::Info(Platform::Format("[FSM] Unit id |{0}| |{1}| has entered state |{2}|", ThisUnit.Id(),
+    Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[FSM] Unit id |{0}| |{1}| has entered state |{2}|", ThisUnit.Id(),
                                          body != nullptr ? body->Name() : std::string(), FsmStateKindName(Kind())));
 }
 

@@ -1,5 +1,8 @@
 #include "units/level_simulation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "core/level_core.h"
 #include "core/unit_fabric.h"
 #include "paths/paths_manager.h"
+#include "framework/debug_system.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -71,7 +75,7 @@ void LevelSimulation::OnUserPathCreated(int32_t pathId, int32_t redrawPathUnitId
     const int32_t u = redrawPathUnitId;
     if (u != 0) {
         if (core->LogCoreEvents())
-            Platform::Log::Info(Platform::Format("[CORE] Unit |{0}| replace path to path id |{1}|", u, pathId));
+            Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[CORE] Unit |{0}| replace path to path id |{1}|", u, pathId));
         // Held for the whole call: the round started below lets the registry drop every unit.
         std::shared_ptr<IUnit> unit = core->UnitFabric().GetUnitById(u);
         if (!unit) {
@@ -91,7 +95,7 @@ void LevelSimulation::OnUserPathCreated(int32_t pathId, int32_t redrawPathUnitId
                                                 pathId, spawnPoint, true);
         if (command) command->Execute();
     } else if (core->LogCoreEvents()) {
-        Platform::Log::Info(Platform::Format("[CORE] Unit |{0}| set path  id |{1}|", 0, pathId));
+        Keystack::Systems::Debugging::DebugSystem::Log(Platform::Format("[CORE] Unit |{0}| set path  id |{1}|", 0, pathId));
     }
     core->RunNewRound();
 }
@@ -111,8 +115,72 @@ void LevelSimulation::OnLevelFinish(const LevelFinishArgs& args) {
     Platform::Transform* picked = living[static_cast<size_t>(Platform::Random::Range(0, static_cast<int32_t>(living.size())))];
     if (_winCamera.IsValid()) StopRoutine(_winCamera);
     _winCameraTarget = picked;
-    _winCamera = StartRoutine(WinCamera(picked));
+    // The field framed where the level has one; the plain fly-to-and-circle otherwise.
+    const auto grounds = Platform::GameObject::FindGameObjectsWithTag("LevelGround");
+    if (!grounds.empty()) {
+        _winCamera = StartRoutine(FramedWinCamera(picked, &grounds.front()->GetTransform()));
+    } else {
+        _winCamera = StartRoutine(WinCamera(picked));
+    }
     if (!_winCamera.IsValid()) _winCameraTarget = nullptr;
+}
+
+Platform::Routine LevelSimulation::FramedWinCamera(Platform::Ref<Platform::Transform> unit,
+                                                   Platform::Ref<Platform::Transform> field) {
+    Platform::Camera* camera = Platform::Camera::Main();
+    if (camera == nullptr || unit.IsNull() || field.IsNull()) {
+        if (camera == nullptr) Platform::Log::Warning("[CORE] The level is won but there is no main camera to fly");
+        _winCameraTarget = nullptr;
+        co_return;
+    }
+    const Platform::Ref<Platform::Transform> cameraTransform = &camera->GetTransform();
+    // The camera's narrower opening (portrait: the horizontal one) decides how far it stands.
+    const float halfVertical = 0.5f * camera->FieldOfView() * Platform::Math::Deg2Rad;
+    const float halfHorizontal = std::atan(std::tan(halfVertical) * camera->Aspect());
+    const float halfOpening = std::max(0.05f, std::min(halfVertical, halfHorizontal));
+    const float elevation = WinCameraElevation * Platform::Math::Deg2Rad;
+    bool gainedPosition = false;
+    float azimuth = 0.f;
+    bool azimuthSet = false;
+
+    while (true) {
+        Platform::Transform* target = unit.Get();
+        Platform::Transform* ground = field.Get();
+        Platform::Transform* eye = cameraTransform.Get();
+        if (target == nullptr || ground == nullptr || eye == nullptr) break;
+        // Halfway between the unit and the field's middle, wide enough for the whole field.
+        const Platform::Vector3 middle = ground->Position();
+        const Platform::Vector3 half = 0.5f * ground->LossyScale();
+        Platform::Vector3 pivot = 0.5f * (target->Position() + middle);
+        pivot.y = middle.y + half.y;
+        float radius = 0.f;
+        for (const float sx : {-1.f, 1.f})
+            for (const float sz : {-1.f, 1.f}) {
+                const Platform::Vector3 corner(middle.x + sx * half.x, pivot.y, middle.z + sz * half.z);
+                radius = std::max(radius, Platform::Math::Length(corner - pivot));
+            }
+        const float distance = WinCameraFrameMargin * radius / std::sin(halfOpening);
+        if (!azimuthSet) {
+            // Setting off from where the camera is: no jump.
+            const Platform::Vector3 from = eye->Position() - pivot;
+            azimuth = std::atan2(from.x, from.z) * Platform::Math::Rad2Deg;
+            azimuthSet = true;
+        }
+        azimuth += rotateSpeed * Platform::Time::FixedDeltaTime();
+        const float a = azimuth * Platform::Math::Deg2Rad;
+        const Platform::Vector3 goal =
+            pivot + distance * Platform::Vector3(std::cos(elevation) * std::sin(a), std::sin(elevation),
+                                                 std::cos(elevation) * std::cos(a));
+        if (gainedPosition || Platform::Math::LengthSquared(eye->Position() - goal) <= WinCameraReachedSqr) {
+            gainedPosition = true;
+            eye->SetPosition(goal);
+        } else {
+            eye->SetPosition(MoveTowards(eye->Position(), goal, WinCameraStep));
+        }
+        eye->LookAt(pivot);
+        co_await Platform::NextFixedStep{};
+    }
+    _winCameraTarget = nullptr;
 }
 
 Platform::Routine LevelSimulation::WinCamera(Platform::Ref<Platform::Transform> unit) {

@@ -38,6 +38,9 @@ public:
     static constexpr float WinCameraReachedSqr = 3.f;
     // Longest approach of one physics step (world units).
     static constexpr float WinCameraStep = 1.f;
+    // The framed circling: its look-down angle, and how much room the field keeps at the edges.
+    static constexpr float WinCameraElevation = 55.f;
+    static constexpr float WinCameraFrameMargin = 1.08f;
 
     // Degrees per second the win camera circles its unit.
     [[nodiscard]] float RotateSpeed() const { return rotateSpeed; }
@@ -58,6 +61,9 @@ protected:
 
 private:
     Platform::Routine WinCamera(Platform::Ref<Platform::Transform> unit);
+    // On a level with a field (the object tagged "LevelGround"): circles the unit while the whole
+    // field stays in the picture, seen from WinCameraElevation degrees above, level (no roll).
+    Platform::Routine FramedWinCamera(Platform::Ref<Platform::Transform> unit, Platform::Ref<Platform::Transform> field);
 
     float rotateSpeed = 30.f;  // degrees per second
     bool _enableWinCamera = false;

@@ -34,7 +34,7 @@ bool UnitArcher::DoAttack(int32_t targetUnitId) {
             arrow->GetTransform().SetPosition(from + Vector3(0.f, ArrowLaunchHeight, 0.f));
             if (Bullet* bullet = arrow->GetComponent<Bullet>()) {
                 bullet->Init(direction, IsPlayerSide(), settings->bulletSpeed, settings->bulletDamage, Id(),
-                             settings->attackVfxPrefab.Get());
+                             settings->attackVfxPrefab.Get(), weak_from_this());
             } else {
                 Platform::Log::Error(Platform::Format("[UNIT] Arrow template |{0}| has no Bullet", arrowPrefab->Name()));
                 arrow->SetActive(false);

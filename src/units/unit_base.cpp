@@ -14,6 +14,7 @@
 #include "paths/path_follower.h"
 #include "paths/unit_of_object.h"
 #include "platform/core/engine_state.h"
+#include "framework/debug_system.h"
 #include "platform/animation/animator.h"
 #include "platform/bezier/bezier_path_component.h"
 #include "platform/core/engine.h"
@@ -222,7 +223,7 @@ void UnitBase::OnAnimationAttack() {
 }
 
 bool UnitBase::DoAttack(int32_t targetUnitId) {
-    Log::Info("DoAttack");
+    Keystack::Systems::Debugging::DebugSystem::Log("DoAttack");
     if (_health <= 0) return false;
     const std::shared_ptr<IUnit> target = FindUnit(targetUnitId);
     if (target == nullptr) return false;
@@ -240,7 +241,7 @@ bool UnitBase::DoAttack(int32_t targetUnitId) {
         if (GameObject* copy = TakeFromPool(*effect, at, Platform::Math::Identity(), PooledKind::AttackEffect))
             copy->GetTransform().SetLocalScale(targetScale);
     }
-    Log::Info(Format("[UNIT] Unit |{0}| hit |{1}| for |{2}|", _id, targetUnitId, _damage));
+    Keystack::Systems::Debugging::DebugSystem::Log(Format("[UNIT] Unit |{0}| hit |{1}| for |{2}|", _id, targetUnitId, _damage));
     return true;
 }
 
@@ -257,7 +258,7 @@ void UnitBase::TakeDamage(int32_t damage, int32_t damager) {
 
     OnUnitDamaged.Invoke(_id);
     OnUnitHit.Invoke(UnitHit{_id, damager, damage, _health});
-    Log::Info(Format("[UNIT] Unit id |{0}| was damaged for |{1}|. Curr health {2}", _id, damage, _health));
+    Keystack::Systems::Debugging::DebugSystem::Log(Format("[UNIT] Unit id |{0}| was damaged for |{1}|. Curr health {2}", _id, damage, _health));
     PostFsmEvent(FsmEventArgs(FsmEventType::Hit, damage));
 
     const UnitSettings* settings = _settings.Get();
@@ -272,6 +273,8 @@ void UnitBase::TakeDamage(int32_t damage, int32_t damager) {
     PostFsmEvent(FsmEventArgs(FsmEventType::Dead));
     if (UnitHealthBar* bar = _healthBar.Get()) Platform::Object::Destroy(&bar->GetGameObject());
     _healthBar = nullptr;
+    // A dead unit has no reach: its ring leaves the field with it.
+    if (GameObject* ring = _aggroZone.Get()) ring->SetActive(false);
     if (GameObject* body = _gameobj.Get()) {
         const int32_t deadLayer = Platform::Layers::NameToLayer("DeadUnits");
         if (deadLayer >= 0) {

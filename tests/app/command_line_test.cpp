@@ -47,6 +47,14 @@ const ArgsCase kCases[] = {
     {{"sim", "--session", "--level", "Level_01"}, false, Mode::Play, std::nullopt},  // the stored level or this one?
     {{"sim", "--session", "--frames", "9"}, false, Mode::Play, std::nullopt},        // bounded by seconds
     {{"play", "--session"}, false, Mode::Play, std::nullopt},
+    {{"play", "--screenshot", "out.jpg", "--frames", "5"}, false, Mode::Play, std::nullopt},  // always PNG
+    {{"play", "--level", "Level_01", "--script", "s.json", "--screenshot", "a.png", "--frames", "90"}, true, Mode::Play, 90},
+    {{"play", "--level", "Level_01", "--script", "s.json"}, false, Mode::Play, std::nullopt},  // scripts play headless
+    {{"play", "--screenshot", "out", "--frames", "5"}, false, Mode::Play, std::nullopt},
+    {{"play", "--screenshot", "SHOT.PNG", "--frames", "5"}, true, Mode::Play, 5},
+    {{"sim", "--level", "Level_01", "--trace", "-", "--trace-every", "0.5"}, true, Mode::Sim, std::nullopt},
+    {{"sim", "--level", "Level_01", "--trace-every", "0.5"}, false, Mode::Play, std::nullopt},  // no trace
+    {{"sim", "--level", "Level_01", "--trace", "-", "--trace-every", "0"}, false, Mode::Play, std::nullopt},
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};
@@ -76,6 +84,50 @@ TEST(CommandLine, FlagsCarryTheirValues) {
     EXPECT_EQ(level.Line->Level, "Level_03");
     EXPECT_EQ(level.Line->Trace, "-");
     EXPECT_DOUBLE_EQ(level.Line->MaxSeconds, 2.5);
+}
+
+// A window with no display would open nowhere and run for ever: the run refuses instead.
+TEST(CommandLine, AWindowNeedsADisplayOrAChosenDriver) {
+    struct Case {
+        const char* What;
+        const char* Display;
+        const char* Wayland;
+        const char* Driver;
+        bool Refused;
+    };
+    static const Case* current = nullptr;
+    const Case cases[] = {
+        {"nothing set", nullptr, nullptr, nullptr, true},
+        {"an empty display", "", nullptr, nullptr, true},
+        {"an X display", ":0", nullptr, nullptr, false},
+        {"a Wayland display", nullptr, "wayland-0", nullptr, false},
+        {"the offscreen driver", nullptr, nullptr, "offscreen", false},
+    };
+    for (const Case& c : cases) {
+        current = &c;
+        const std::string reason = Ironvale::App::NoDisplayReason([](const char* name) -> const char* {
+            const std::string n = name;
+            return n == "DISPLAY" ? current->Display : n == "WAYLAND_DISPLAY" ? current->Wayland
+                   : n == "SDL_VIDEODRIVER"                                 ? current->Driver
+                                                                            : nullptr;
+        });
+        EXPECT_EQ(!reason.empty(), c.Refused) << c.What;
+        if (c.Refused) {
+            EXPECT_NE(reason.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << "says how to run headless";
+            EXPECT_NE(reason.find("ironvale sim"), std::string::npos);
+        }
+    }
+}
+
+TEST(CommandLine, HelpListsTheShippedLevelsAndTheWindowsKeys) {
+    const auto levels = Ironvale::App::ListedLevels(IRONVALE_SHIPPED_ASSETS);
+    ASSERT_GE(levels.size(), 5u);
+    EXPECT_EQ(levels.front(), "Level_01");
+    const std::string help = Ironvale::App::HelpText(levels);
+    for (const std::string& level : levels) EXPECT_NE(help.find(" " + level), std::string::npos) << level;
+    for (const char* key : {"F follow", "Q and E turn"}) EXPECT_NE(help.find(key), std::string::npos) << key;
+    EXPECT_TRUE(Ironvale::App::ListedLevels("/nonexistent").empty());
+    EXPECT_NE(Ironvale::App::HelpText({}).find("none found"), std::string::npos);
 }
 
 TEST(CommandLine, WindowFlagsCarryTheirValues) {

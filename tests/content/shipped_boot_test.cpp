@@ -4,14 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/static_global_settings.h"
 #include "framework/sound_system.h"
+#include "core/levels_list.h"
 #include "level_objects/pool_manager.h"
+#include "level_objects/scene_button_raycaster.h"
 #include "level_objects/scene_object_guid.h"
+#include "platform/assets/scene_manager.h"
 #include "platform/audio/audio_module.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/canvas.h"
+#include "units/unit_health_bar.h"
 #include "platform/render/particle_system.h"
 #include "testing/shipped_engine.h"
 #include "units/agro_radius.h"
@@ -133,6 +142,63 @@ TEST_F(ShippedBoot, TheDamageSplashRisesFromTheBody) {
         EXPECT_GT(t.TransformPoint(p.Position).y, 0.3f);
         EXPECT_GT(t.TransformDirection(p.Velocity).y, 0.f);
     }
+}
+
+// The testers' switch that lets a tap flip pressure buttons works only where a level scene has
+// the component that hears the taps: every shipped level has one.
+TEST_F(ShippedBoot, EveryLevelHearsTestersTapsOnPressureButtons) {
+    ASSERT_TRUE(Platform::SceneManager::LoadScene("Boot"));
+    const Ironvale::LevelsList* list = Ironvale::LevelsList::Instance();
+    ASSERT_NE(list, nullptr);
+    for (const auto& level : list->levels) {
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(Platform::SceneManager::LoadScene(level->scene)) << level->scene;
+        EXPECT_EQ(Platform::Object::FindObjectsOfType<Ironvale::SceneButtonRaycaster>(true).size(), 1u) << level->scene;
+    }
+}
+
+// On a phone-sized portrait screen the tutorial banner sits in the band above the field: it hides
+// nothing of the battle (the far enemies and their health bars stand at the field's far edge).
+TEST_F(ShippedBoot, TheTutorialBannerHidesNothingOfTheField) {
+    Platform::Screen::SetSize(540, 960);
+    ASSERT_TRUE(Platform::SceneManager::LoadScene("Boot"));
+    int banners = 0;
+    for (const char* level : {"Level_01", "Level_04", "Level_05"}) {
+        ASSERT_TRUE(Platform::SceneManager::LoadScene(level)) << level;
+        engine->RunFrames(90);  // the view has finished showing
+        const Platform::GameObject* view = Platform::GameObject::Find("TutorialView");
+        ASSERT_NE(view, nullptr) << level;
+        // Laid out as the window's canvas drawing does before it paints.
+        auto* canvas = Platform::GameObject::Find("Overlay")->GetComponent<Platform::UI::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        canvas->UpdateLayout();
+        const auto* rect = view->GetComponent<Platform::UI::RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        std::array<Platform::Vector3, 4> corners{};
+        rect->GetWorldCorners(corners);  // screen pixels on the overlay, y up
+        float bottom = corners[0].y;
+        for (const auto& c : corners) bottom = std::min(bottom, c.y);
+        const Platform::Camera* camera = Platform::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        // The far edge of the field with its border, and every unit's health bar.
+        float fieldTop = 0.f;
+        for (const float x : {-6.4f, 6.4f}) fieldTop = std::max(fieldTop, camera->WorldToScreenPoint({x, 0.f, 10.4f}).y);
+        EXPECT_GT(bottom, fieldTop) << level << ": the banner reaches down into the field";
+        int bars = 0;
+        for (const Ironvale::UnitHealthBar* bar : Platform::Object::FindObjectsOfType<Ironvale::UnitHealthBar>()) {
+            const auto* barRect = bar->GetComponent<Platform::UI::RectTransform>();
+            if (barRect == nullptr) continue;
+            std::array<Platform::Vector3, 4> barCorners{};
+            barRect->GetWorldCorners(barCorners);
+            for (const auto& c : barCorners) EXPECT_LT(c.y, bottom) << level << ": a health bar under the banner";
+            ++bars;
+        }
+        EXPECT_GT(bars, 0) << level;
+        EXPECT_LE(corners[1].y, 960.f + 0.5f) << level << ": and stays on the screen";
+        ++banners;
+    }
+    EXPECT_EQ(banners, 3);
+    Platform::Screen::Reset();
 }
 
 }  // namespace

@@ -41,6 +41,39 @@ protected:
     }
 };
 
+// What the player sees while drawing: every player unit leaves the drag effect under the finger
+// (no enemy does), and the drawn road is a ribbon that stands clear of the ground (the curve
+// lies on the ground plane: a road drawn there fights the ground's depth and shows as specks),
+// in a colour that stands out on the grass.
+TEST_F(ShippedUnits, DrawingShowsTheDragEffectAndASolidRoadOnTheGrass) {
+    for (const char* side : Sides) {
+        for (const Kind& kind : Kinds) {
+            const UnitSettings* preset = Preset(side, kind.Name);
+            ASSERT_NE(preset, nullptr);
+            const Platform::GameObject* body = preset->prefab.Get();
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(HasComponent(*body, "PathDrawer"), std::string(side) == "player") << side << " " << kind.Name;
+        }
+    }
+    const Platform::GameObject* path = Platform::AssetStore::LoadTemplate("level/path");
+    ASSERT_NE(path, nullptr);
+    const Platform::Transform* road = path->GetTransform().Find("Road");
+    ASSERT_NE(road, nullptr);
+    EXPECT_GE(road->LocalPosition().y, 0.03f) << "the road's top above the ground's";
+
+    const auto* ground = Platform::AssetStore::Load<Platform::Render::Material>("materials/level/ground");
+    const auto* player = Platform::AssetStore::Load<Platform::Render::Material>("materials/paths/player_path");
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(player, nullptr);
+    const Platform::Color g = ground->MainColor();
+    const Platform::Color p = player->MainColor();
+    // Light against the grass: the road tint must differ clearly in brightness and hue.
+    const float luma = [](const Platform::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }(g) -
+                       [](const Platform::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }(p);
+    EXPECT_GT(luma, 0.2f) << "the road is clearly darker than the grass";
+    EXPECT_GT(p.b - p.g, 0.3f) << "and clearly the player's blue";
+}
+
 // Everything the unit's construction, the enemy listener, the path follower and the arrows look
 // for on a body, on a clone made at the origin as the unit makes it.
 TEST_F(ShippedUnits, EveryBodyCarriesWhatItsUnitLooksForAndDressesItself) {

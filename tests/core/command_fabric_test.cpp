@@ -61,6 +61,26 @@ TEST_F(RunningLevel, ACommandRecordedMidRoundJoinsTheReplayFromTheNextRoundAtIts
     EXPECT_TRUE(seen);
 }
 
+// The round clock keeps running after a round ended; a unit granted then (an extra unit bought
+// between rounds) must still join every later round from its start.
+TEST_F(RunningLevel, ACommandRecordedBetweenRoundsJoinsTheNextRoundFromItsStart) {
+    ASSERT_GT(StepUntilRoundEnds(), 0);
+    ASSERT_EQ(Core().CurrentRoundStatus(), Ironvale::RoundStatus::Finished);
+    Steps(600);  // ten seconds after the round ended
+    ASSERT_GT(Core().RoundTime(), 10.f);
+    const int32_t extra = Core().UnitFabric().UidCounter() + 1;
+    auto command = Commands().CreateCommand(CommandType::CreateUnit, extra, 0, Friend(), 0,
+                                            &Platform::GameObject::Find("Spawns")->GetTransform(), false);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->CommandTime(), 0.f);
+
+    for (int32_t path : {12, 13}) {
+        DrawPath(2, path);
+        Steps(1);
+        EXPECT_NE(Core().UnitFabric().GetUnitById(extra), nullptr) << "on the first step of the round with path " << path;
+    }
+}
+
 TEST_F(RunningLevel, TheHistoryIsSortedByTimeAndLogged) {
     Steps(20);
     Commands().CreateCommand(CommandType::Stop, 3, 0, nullptr, 0, nullptr, false);
@@ -133,7 +153,7 @@ TEST_F(RunningLevel, CommandsThatCannotBeCarriedOutChangeNothing) {
     ASSERT_NE(Unit(50), nullptr);
     EXPECT_EQ(Unit(50)->Transform()->Parent(), nullptr);
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[0].Text, "[COMMAND] Create unit type |Archer| target |50|");
+    EXPECT_EQ(log.Lines()[0].Text, "DEBUG : [COMMAND] Create unit type |Archer| target |50|") << "through the debug log";
     EXPECT_EQ(log.Lines()[1].Text, "[COMMAND CREATE] _parent == null");
 }
 

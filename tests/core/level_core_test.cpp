@@ -4,6 +4,7 @@
 
 #include "core/command_fabric.h"
 #include "core/game_time.h"
+#include "core/i_level_start_hook.h"
 #include "core/static_global_settings.h"
 #include "core/unit_fabric.h"
 #include "level_world.h"
@@ -116,6 +117,51 @@ TEST_F(LevelFixture, LosesWhenAlliesDieAndCanBeSkippedAfterwards) {
     GameEvents::Send("SomethingElse");
     EXPECT_EQ(TakeTimeline(), Strings{"event:SomethingElse"});
 }
+
+// A level's result is announced once: a second skip, or a skip after a win, is not a second
+// result. A skip after a loss is the designed way out of a lost level and is announced.
+struct RepeatCase {
+    const char* Name;
+    bool Lose;  // the first result: lost, else won
+    int Skips;
+    Strings Expected;  // finishes and result game events after the first result
+};
+
+const RepeatCase kRepeats[] = {
+    {"SkipAfterAWin", false, 1, {}},
+    {"TwoSkipsAfterAWin", false, 2, {}},
+    {"SkipAfterALossOnce", true, 2, {"finish:RewardedSkip", "event:LevelVictory"}},
+};
+
+class ResultOnce : public testing::TestWithParam<RepeatCase> {
+protected:
+    LevelWorld world;
+};
+
+TEST_P(ResultOnce, AnnouncesALevelResultOnce) {
+    const RepeatCase& c = GetParam();
+    world.Load("Level_Test");
+    world.Steps(1);
+    world.DrawPath(1, 11);
+    world.Steps(1);
+    world.KillSide(c.Lose);  // the player side for a loss, the enemies for a win
+    ASSERT_GT(world.StepUntilRoundEnds(), 0);
+    world.TakeTimeline();
+    int effects = 0;
+    for (int i = 0; i < c.Skips; ++i) GameEvents::Send("SkipLevel");
+    world.Steps(1);
+    Strings results;
+    for (const auto& entry : world.TakeTimeline())
+        if (entry.rfind("finish:", 0) == 0 || entry == "event:LevelVictory" || entry == "event:LevelDefeat")
+            results.push_back(entry);
+    EXPECT_EQ(results, c.Expected);
+    for (const Platform::GameObject* object : Platform::SceneManager::GetActiveScene().GetRootGameObjects())
+        if (object->Name() == "WinEffect(Clone)") ++effects;
+    EXPECT_EQ(effects, 1) << "one win effect for the one win or skip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, ResultOnce, testing::ValuesIn(kRepeats),
+                         [](const testing::TestParamInfo<RepeatCase>& info) { return info.param.Name; });
 
 // ------------------------------------------------------------------ finish rules
 
@@ -432,6 +478,51 @@ TEST_P(Restarting, ReloadsTheLevelThenAnnouncesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Core, Restarting, testing::ValuesIn(kRestarts),
                          [](const testing::TestParamInfo<RestartCase>& info) { return info.param.Name; });
+
+// The level's advertisement hook: it raises the level start itself, later.
+class TestStartHook final : public Platform::Component, public Ironvale::ILevelStartHook {
+public:
+    IRONVALE_COMPONENT(TestStartHook, Platform::Component)
+};
+
+struct RestartStartCase {
+    const char* Name;
+    bool Hooked;
+    int Starts;
+};
+
+const RestartStartCase kRestartStarts[] = {{"WithoutAHookTheControllerStartsIt", false, 1},
+                                           {"AHookInTheSceneStartsItItself", true, 0}};
+
+class RestartStart : public testing::TestWithParam<RestartStartCase> {
+protected:
+    LevelWorld world;
+};
+
+// A restarted level raises the level start again, once its reloaded controller runs, so what
+// listens from its own start (analytics) hears it as after a first launch.
+TEST_P(RestartStart, TheReloadedLevelRaisesItsStartOnItsFirstFrame) {
+    world.Load("Level_Test");
+    world.Core().StartLevel();
+    world.Steps(1);
+    world.DrawPath(1, 11);
+    world.Steps(30);
+    GameEvents::Send("RestartLevel");
+    LevelCore* fresh = LevelCore::Instance();
+    ASSERT_NE(fresh, nullptr);
+    if (GetParam().Hooked) Platform::GameObject::Create("AdHook").AddComponent<TestStartHook>();
+    int starts = 0;
+    fresh->LevelStartEvent.Subscribe([&](const Ironvale::LevelStartArgs&) { ++starts; });
+    EXPECT_FALSE(fresh->LevelStarted()) << "not before the reloaded level runs";
+    world.Steps(5);
+    EXPECT_EQ(starts, GetParam().Starts);
+    fresh->StartLevel();
+    fresh->StartLevel();
+    EXPECT_EQ(starts, 1) << "a level starts once, whoever raises it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, RestartStart, testing::ValuesIn(kRestartStarts),
+                         [](const testing::TestParamInfo<RestartStartCase>& info) { return info.param.Name; });
 
 // ------------------------------------------------------------------ level settings and tutorial
 

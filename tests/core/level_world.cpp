@@ -1,5 +1,7 @@
 #include "level_world.h"
 
+#include "framework/debug_system.h"
+
 #include "core/command_fabric.h"
 #include "core/enum_name.h"
 #include "core/unit_fabric.h"
@@ -52,12 +54,19 @@ void TestSpawn::Start() {
     if (command) command->Execute();
 }
 
-LevelWorld::LevelWorld(const std::filesystem::path& root) {
+LevelWorld::LevelWorld(const std::filesystem::path& root, bool debugService) {
     Platform::AssetStore::Clear();
     Platform::AssetStore::SetRoot(root);
     Platform::SceneManager::ReloadBuildList();
     Platform::ProjectSettings::Load(root);
     engine = std::make_unique<Platform::Engine>();
+    debugSettings.enableConsole = true;
+    if (debugService) {
+        auto& debugLog =
+            Platform::GameObject::Create("DebugLog").AddComponent<Keystack::Systems::Debugging::DebugSystem>();
+        debugLog.Settings = &debugSettings;
+        debugLog.Initialize();
+    }
     TestUnit::ReadyToFinish = true;
     TestUnit::Destroyed.clear();
     Ironvale::UnitFabric::SetUnitConstructor([](const Ironvale::UnitSettings& settings, int32_t id) {

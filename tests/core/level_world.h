@@ -14,6 +14,7 @@
 #include "core/i_tutorial_panel.h"
 #include "core/level_core.h"
 #include "core/unit_settings.h"
+#include "framework/debug_settings.h"
 #include "platform/core/engine.h"
 #include "testing/stub_unit.h"
 
@@ -76,10 +77,14 @@ public:
 // the world: "phase:Running", "event:RoundStageRunning", "finish:Win".
 struct LevelWorld {
     Platform::LogCapture log;
+    // The debug log service the game boots first, with the shipped settings' switches: console
+    // on, no filters. Trace lines pass it with the "DEBUG : " prefix.
+    Keystack::Systems::Debugging::DebugSettings debugSettings;
     std::unique_ptr<Platform::Engine> engine;
     std::vector<std::string> timeline;
 
-    explicit LevelWorld(const std::filesystem::path& root = TestData());
+    // With `debugService` off the content's own boot scene brings the debug log service.
+    explicit LevelWorld(const std::filesystem::path& root = TestData(), bool debugService = true);
     ~LevelWorld();
     LevelWorld(const LevelWorld&) = delete;
     LevelWorld& operator=(const LevelWorld&) = delete;

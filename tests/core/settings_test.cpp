@@ -66,22 +66,36 @@ TEST_F(StoredSettings, ResetInterstitialDataForgetsTheFirstLaunchMark) {
     EXPECT_FALSE(Platform::Prefs::HasKey("InitialInterstitialDone"));
 }
 
-// The values other parts of the game build their rules on.
-TEST(SettingsDefaults, FreshAssetsHoldTheAuthoringDefaults) {
-    const Ironvale::UnitSettings unit;
-    EXPECT_EQ(unit.type, Ironvale::UnitType::Archer);
-    EXPECT_EQ(unit.attackDistance, 1.f);
-    EXPECT_EQ(unit.moveSpeed, 5.f);
-    EXPECT_EQ(unit.spawnerColor, Platform::Color(1.f));
-    EXPECT_EQ(unit.pathWidth, 0.4f);
-    EXPECT_EQ(Ironvale::BoosterEffectsDescriptor().modifier, 1.1f);
-    const Ironvale::AdsSettings ads;
-    EXPECT_EQ(ads.initialDelayForInterstitial + ads.minDelayBetweenInterstitial, 60);
-    const StaticGlobalSettings global;
-    EXPECT_EQ(global.globalGameSpeedMultiplier, 1.f);
-    EXPECT_EQ(global.minDrawDistance, 0.2f);
-    EXPECT_TRUE(global.EnableGDPanel);
-    EXPECT_TRUE(Ironvale::LevelSettings().boosterButton);
+// The values other parts of the game build their rules on, as an authored asset that leaves the
+// field out gets them: read from files that name only the asset's type (tests/core/data/settings/
+// bare), so a reader that zeroes or drops what a file does not say is caught, as is a changed
+// default.
+TEST_F(LevelFixture, AssetsThatLeaveAFieldOutKeepItsAuthoringDefault) {
+    const auto* unit = Platform::AssetStore::Load<Ironvale::UnitSettings>("settings/bare/unit");
+    const auto* ads = Platform::AssetStore::Load<Ironvale::AdsSettings>("settings/bare/ads");
+    const auto* global = Platform::AssetStore::Load<StaticGlobalSettings>("settings/bare/global");
+    const auto* level = Platform::AssetStore::Load<Ironvale::LevelSettings>("settings/bare/level");
+    const auto* booster = Platform::AssetStore::Load<Ironvale::BoosterSettings>("settings/bare/booster");
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(ads, nullptr);
+    ASSERT_NE(global, nullptr);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(booster, nullptr);
+    EXPECT_TRUE(Platform::AssetStore::Problems().empty());
+
+    EXPECT_EQ(unit->type, Ironvale::UnitType::Archer);
+    EXPECT_EQ(unit->attackDistance, 1.f);
+    EXPECT_EQ(unit->moveSpeed, 5.f);
+    EXPECT_EQ(unit->spawnerColor, Platform::Color(1.f));
+    EXPECT_EQ(unit->pathWidth, 0.4f);
+    ASSERT_EQ(booster->effects.size(), 1u);
+    EXPECT_EQ(booster->effects[0].modifier, 1.1f) << "a listed effect without a modifier boosts by 10 %";
+    EXPECT_EQ(booster->effects[0].effect, Ironvale::BoosterEffect::Hitpoints);
+    EXPECT_EQ(ads->initialDelayForInterstitial + ads->minDelayBetweenInterstitial, 60);
+    EXPECT_EQ(global->globalGameSpeedMultiplier, 1.f) << "a round clock that does not stand still";
+    EXPECT_EQ(global->minDrawDistance, 0.2f);
+    EXPECT_TRUE(global->EnableGDPanel);
+    EXPECT_TRUE(level->boosterButton);
 }
 
 TEST_F(LevelFixture, AuthoredSettingsReadWithTheirFieldNames) {

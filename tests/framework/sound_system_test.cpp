@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -41,25 +43,19 @@ using Platform::Audio::AudioSource;
 
 // ------------------------------------------------------------------ the hash and the names
 
-struct HashCase {
-    Sound Value;
-    int32_t Expected;  // from the sound table
-};
-
+// Every identifier, as the enumeration lists it (a new one cannot be missed), is the hash of its
+// own name, computed here, not copied; the hash itself is checked against reference values below.
 TEST(SoundNames, EverySoundIsTheHashOfItsName) {
-    const HashCase cases[] = {
-        {Sound::MeleeHit, 162359173},       {Sound::LevelWin, 586115494},      {Sound::ArcherShoot, -1659589476},
-        {Sound::MageHit, 919784251},        {Sound::GateOpen, 1017253367},     {Sound::TrapEnabled, 1684544322},
-        {Sound::UIClick, 1776967904},       {Sound::BoosterPickup, -1354539010}, {Sound::UnitRunning, 1579423037},
-        {Sound::UnitDeath, 1345936378},     {Sound::ShopPurchase, 1728489291},
-    };
-    ASSERT_EQ(std::size(cases), std::size(Platform::EnumNames<Sound>::Values)) << "every Sound is in the table";
-    for (const HashCase& c : cases) {
-        const std::string name = IdentifierName(c.Value);
-        SCOPED_TRACE(name);
-        EXPECT_EQ(static_cast<int32_t>(c.Value), c.Expected);
-        EXPECT_EQ(StringHash(name), c.Expected);
+    std::vector<int32_t> seen;
+    for (const auto& [value, name] : Platform::EnumNames<Sound>::Values) {
+        SCOPED_TRACE(std::string(name));
+        EXPECT_EQ(static_cast<int32_t>(value), StringHash(std::string(name)));
+        EXPECT_EQ(IdentifierName(value), name);
+        seen.push_back(static_cast<int32_t>(value));
     }
+    EXPECT_GE(seen.size(), 11u);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two sounds share a value";
 }
 
 TEST(SoundNames, TheHashRunsOverUtf16UnitsAndStopsAtZero) {

@@ -184,6 +184,59 @@ TEST(FieldInputCases, WithNormalizationOffTheRayGoesThroughTheRawPointer) {
     }
 }
 
+// Where the unit stands when the finger presses it decides what the drag does: on its point it
+// draws anew with the drawing moved under the point (the finger touched it off-centre); on its
+// end-of-path marker (where it stands after a round, hiding the marker) it continues the path from
+// the marker; elsewhere (here: on the other point's start zone) it draws under the finger.
+TEST(FieldInputCases, WhereThePressedUnitStandsDecidesContinuingAndTheOffset) {
+    enum class Stand { OnItsPoint, OnItsMarker, AwayFromItsPoint };
+    struct Case {
+        const char* What;
+        Stand Where;
+        bool Continues;
+        bool Shifted;  // the drawing is moved by the offset from the pressed unit to the anchor
+    };
+    const Case cases[] = {
+        {"on its point", Stand::OnItsPoint, false, true},
+        {"on its marker", Stand::OnItsMarker, true, true},
+        {"away from its point", Stand::AwayFromItsPoint, false, false},
+    };
+    for (const Case& c : cases) {
+        PathsWorld world;
+        // A first path, so the marker waits at its end.
+        world.BeginOn("SpawnA");
+        world.DragTo(Ground(-2.f, -4.f));
+        world.DragTo(Ground(-2.f, -2.5f));
+        world.Up(0);
+        const Vector3 marker = world.Named("MarkerA").GetTransform().Position();
+        ExpectPoint(marker, Ground(-2.f, -2.5f), c.What);
+
+        Platform::Transform& body = *world.Unit(world.unitA)->Transform();
+        const Vector3 spawn = world.Spawn("SpawnA").GetTransform().Position();
+        const Vector3 stand = c.Where == Stand::OnItsPoint    ? spawn
+                              : c.Where == Stand::OnItsMarker ? Vector3(marker.x, 0.f, marker.z)
+                                                              : world.Spawn("SpawnB").GetTransform().Position();
+        body.SetPosition(stand);
+        world.engine->Step();
+
+        // Off the body's centre, then past the drag threshold.
+        const Vector2 pressed = world.OnScreen(stand + Vector3(0.f, 0.5f, 0.f)) + Vector2(12.f, 0.f);
+        world.Down(0, pressed);
+        const Vector2 begunAt = pressed + Vector2(0.f, 12.f);
+        world.Move(0, begunAt);
+        ASSERT_EQ(world.begins.size(), 2u) << c.What;
+        EXPECT_EQ(world.begins[1].UnitId, world.unitA) << c.What;
+        EXPECT_EQ(world.begins[1].ContinuePath, c.Continues) << c.What;
+
+        const Vector3 anchor = c.Continues ? marker : spawn;
+        const Vector2 shift = c.Shifted ? world.OnScreen(anchor) - begunAt : Vector2(0.f);
+        const Vector2 pointer = begunAt + Vector2(-30.f, 120.f);
+        world.Move(0, pointer);
+        ExpectPoint(world.points.back(), world.OnPlane(pointer + shift), c.What, 2e-3f);
+        world.Up(0);
+    }
+}
+
 // The shared flag must never outlive the drag of the spawn point that set it.
 TEST(FieldInputCases, ASpawnPointThatGoesMidDragReleasesTheDrag) {
     struct Case {

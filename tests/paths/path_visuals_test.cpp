@@ -43,9 +43,10 @@ TEST_F(DragEffects, EachUnitKeepsOneEffectAndANewDragReplacesOnlyItsOwn) {
         {"A's first drag", true, false, {-2.f, 0.01f, -4.f}, true, false},
         {"B's first drag", false, false, {2.f, 0.5f, -4.f}, false, true},
         {"A again: A's effect is replaced", true, false, {-1.f, -1.f, -3.f}, true, false},
-        // Refused drags: the builder still names the unit of its last drawing, A.
+        // Refused drags: the builder still names the unit of its last drawing, A. A's own drag
+        // still gets its effect; B's drag is nobody's: A's effect must not follow B's finger.
         {"after the level, for A", true, true, {-3.f, 0.01f, -2.f}, true, false},
-        {"after the level, for B", false, true, {3.f, 0.01f, -2.f}, true, false},
+        {"after the level, for B", false, true, {3.f, 0.01f, -2.f}, false, false},
     };
     for (const Step& step : steps) {
         if (step.LevelDone && Core().CurrentRoundStatus() != Ironvale::RoundStatus::LevelComplete)
@@ -180,16 +181,26 @@ TEST(PathTutorial, RunsAlongThePathOverAndOverFadingInAtItsStart) {
     EXPECT_FALSE(world.tutorial->IsHidden());
 }
 
-TEST(PathTutorial, AnyPhaseChangeHidesItForGood) {
+// The player getting going dismisses the hint: a phase change, and already the start of the
+// player's own drag, so the running hand never covers the path the finger draws.
+TEST(PathTutorial, AnyPhaseChangeOrTheFirstDragHidesItForGood) {
     struct Case {
         const char* What;
         int FramesBefore;
+        bool ByDrag;  // the player's drag begins, else a round starts
     };
-    const Case cases[] = {{"before the first run", 30}, {"during a run", 150}};
+    const Case cases[] = {{"before the first run", 30, false},
+                          {"during a run", 150, false},
+                          {"a drag before the first run", 30, true},
+                          {"a drag during a run", 150, true}};
     for (const Case& c : cases) {
         TutorialWorld world;
         world.engine->RunFrames(static_cast<uint64_t>(c.FramesBefore));
-        world.Core().RunNewRound();
+        if (c.ByDrag) {
+            Ironvale::LevelFieldInput::OnFieldDragBegin.Invoke(Vector3(0.f, 0.01f, -6.f), 1, false);
+        } else {
+            world.Core().RunNewRound();
+        }
         EXPECT_TRUE(world.tutorial->IsHidden()) << c.What;
         EXPECT_FALSE(world.hand->ActiveSelf()) << c.What << ": hidden at once";
         const float alpha = world.Alpha();

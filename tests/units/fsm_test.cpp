@@ -11,6 +11,7 @@
 #include "core/enum_name.h"
 #include "core/level_core.h"
 #include "core/static_global_settings.h"
+#include "framework/debug_system.h"
 #include "fsm_unit_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -706,6 +707,12 @@ TEST_F(StateWorld, AttackingPlaysAtTheSettingsPaceFacingTheTarget) {
 TEST(FsmOutsideALevel, StatesAndTheListenerStayQuiet) {
     Platform::LogCapture log;
     Platform::Engine engine;
+    // The debug log service is up, as the game boots it first: the states' trace lines go there.
+    Keystack::Systems::Debugging::DebugSettings debugSettings;
+    debugSettings.enableConsole = true;
+    auto& debugLog = Platform::GameObject::Create("DebugLog").AddComponent<Keystack::Systems::Debugging::DebugSystem>();
+    debugLog.Settings = &debugSettings;
+    debugLog.Initialize();
     auto controller = FsmController();
     Ironvale::UnitSettings settings;
     settings.aggroDistance = 5.f;

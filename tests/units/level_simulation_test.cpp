@@ -286,6 +286,38 @@ TEST_F(SimulationLevel, TheWinCameraFliesToItsUnitThenOnlyCircles) {
     EXPECT_NEAR(lookedAt(), 1.f, 1e-4f);
 }
 
+// On a level with a field the win camera circles the winner with the whole field in the picture,
+// seen level (no roll), at every moment once it has arrived, whatever side the field lies on.
+TEST_F(SimulationLevel, TheWinCameraKeepsTheWholeFieldFramedWhileItCircles) {
+    GameObject& field = GameObject::Create("Ground");
+    field.SetTag("LevelGround");
+    field.GetTransform().SetPosition({0.f, -0.25f, 0.f});
+    field.GetTransform().SetLocalScale({12.f, 0.5f, 20.f});
+    Draw(1, false);
+    Steps(1);
+    Recorded(3)->TakeDamage(2, 1);
+    ASSERT_GT(StepUntilRoundEnds(), 0);
+    ASSERT_NE(Simulation().WinCameraTarget(), nullptr);
+    Steps(240);  // the approach
+    const Platform::Camera& camera = *Platform::Camera::Main();
+    float turned = 0.f;
+    Vector3 last = Camera().Position();
+    for (int frame = 0; frame < 720; ++frame) {  // twelve seconds: more than a third of a circle
+        Steps(1);
+        for (const float sx : {-6.f, 6.f})
+            for (const float sz : {-10.f, 10.f}) {
+                const Vector3 v = camera.WorldToViewportPoint({sx, 0.f, sz});
+                EXPECT_TRUE(v.z > 0.f && v.x >= 0.f && v.x <= 1.f && v.y >= 0.f && v.y <= 1.f)
+                    << "corner (" << sx << ", " << sz << ") at frame " << frame << ": " << v.x << ", " << v.y;
+            }
+        EXPECT_NEAR(Camera().Right().y, 0.f, 1e-3f) << "no roll, frame " << frame;
+        const Platform::Vector2 a(last.x, last.z), b(Camera().Position().x, Camera().Position().z);
+        turned += glm::length(b - a);
+        last = Camera().Position();
+    }
+    EXPECT_GT(turned, 10.f) << "it circles";
+}
+
 // ---------------------------------------------------------------- hits
 
 class HitBeforeAnyPath : public SimulationLevel, public testing::WithParamInterface<bool> {};

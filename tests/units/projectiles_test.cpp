@@ -156,6 +156,50 @@ TEST_F(Projectiles, ArchersLooseArrowsLevelAtLaunchHeightWithTheirOwnDamage) {
     EXPECT_FALSE(archer->DoAttack(12345));
 }
 
+// An arrow belongs to the round it was shot in. When the next round starts, the units are thrown
+// away and re-created where they stood; an arrow of the old round must not strike the new ones
+// (it would be a hit no recorded command explains). An archer that dies in its own round is not
+// let go of: its arrow still lands.
+struct ArrowRoundCase {
+    const char* Name;
+    bool NewRound;     // a new round starts while the arrow flies, else the archer dies
+    bool Lands;
+};
+
+const ArrowRoundCase kArrowRounds[] = {
+    {"ANewRoundRetiresTheOldRoundsArrow", true, false},
+    {"AnArcherKilledMidFlightStillLandsItsArrow", false, true},
+};
+
+class ArrowRounds : public testing::TestWithParam<ArrowRoundCase> {
+protected:
+    UnitsWorld world;
+};
+
+TEST_P(ArrowRounds, AnArrowActsOnlyInItsOwnRound) {
+    const ArrowRoundCase& c = GetParam();
+    auto archer = world.Spawn(world.Calm("player_archer"), {-2.f, 0.f, -4.f});
+    auto target = world.Spawn(world.Calm("enemy_melee"), {2.f, 0.f, 4.f});
+    ASSERT_TRUE(archer->DoAttack(target->Id()));
+    world.Steps(2);
+    ASSERT_EQ(UnitsWorld::ActiveCopies(Pooled::Arrow).size(), 1u) << "still in flight";
+    ASSERT_EQ(target->Health(), target->MaxHealth());
+
+    if (c.NewRound) {
+        world.Core().RunNewRound();  // every unit goes; the replay would re-create them
+        ASSERT_TRUE(archer->IsDestroyed());
+        target = world.Spawn(world.Calm("enemy_melee"), {2.f, 0.f, 4.f});
+    } else {
+        archer->TakeDamage(archer->Health(), target->Id());
+    }
+    world.Steps(60);
+    EXPECT_EQ(target->Health() < target->MaxHealth(), c.Lands);
+    EXPECT_TRUE(UnitsWorld::ActiveCopies(Pooled::Arrow).empty()) << "back in its pool either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, ArrowRounds, testing::ValuesIn(kArrowRounds),
+                         [](const testing::TestParamInfo<ArrowRoundCase>& info) { return info.param.Name; });
+
 // ------------------------------------------------------------------ fireballs
 
 TEST_F(Projectiles, AFireballArcsToItsPointThenExplodesThenCallsBack) {

@@ -201,6 +201,8 @@ TEST_P(Damage, HealthNeverGoesBelowZeroAndTheMachineHearsEachHitOnce) {
     const bool dead = c.Health == 0;
     EXPECT_EQ(unit->Gameobj()->Layer(), Platform::Layers::NameToLayer(dead ? "DeadUnits" : "Units"));
     EXPECT_EQ(unit->HealthBar() == nullptr, dead) << "the bar goes at death";
+    ASSERT_NE(unit->AggroZone(), nullptr);
+    EXPECT_EQ(unit->AggroZone()->ActiveInHierarchy(), !dead) << "the dead have no reach: the ring goes with death";
     if (dead) {
         EXPECT_FALSE(unit->DoAttack(enemy->Id())) << "the dead do not strike";
         unit->ModifyHealth(2.f);
@@ -323,7 +325,7 @@ TEST_F(UnitsFixture, AMeleeBlowHurtsTheTargetAndMarksIt) {
         log.Clear();
         EXPECT_EQ(fighter->DoAttack(c.Target), c.Performed) << c.Name;
         ASSERT_FALSE(log.Lines().empty());
-        EXPECT_EQ(log.Lines().front().Text, "DoAttack") << "logged before anything is checked";
+        EXPECT_EQ(log.Lines().front().Text, "DEBUG : DoAttack") << "logged (through the debug log) before anything is checked";
         EXPECT_EQ(log.Contains(Platform::Format("[UNIT] Unit |{0}| hit |{1}| for |3|", fighter->Id(), c.Target)),
                   c.Performed);
     }
