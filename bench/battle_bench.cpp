@@ -8,9 +8,14 @@
 // Only the frames after that step are timed.
 //
 // Counters: game_s (game seconds simulated), speed (game seconds per wall second; the target at
-// N = 100 is at least 50), peak_MB (the process's peak resident memory during that battle, from
-// VmHWM; the target at N = 100 is at most 80), how the battle ended, and how many physics bodies
-// (dead pieces, dropped weapons) are left and how many of them are still awake.
+// N = 200 is at least 50), unit_us (wall microseconds per unit per game second: flat across N
+// when cost grows in line with the army; at N = 200 at most 1.3 times its value at N = 25),
+// peak_MB (the process's peak resident memory during that battle, from VmHWM; the target at
+// N = 200 is at most 40), how the battle ended, and how many physics bodies (dead pieces,
+// dropped weapons) are left and how many of them are still awake.
+//
+// Up to N = 200 the ranks stand 20 lanes wide; beyond that 40 lanes, 1 apart, so that the
+// ranks still fit the field.
 
 #include <benchmark/benchmark.h>
 
@@ -160,10 +165,12 @@ std::string FieldText() {
     return text + "]}";
 }
 
-Vector3 Slot(int index, bool playerSide) {
-    const int column = index % kColumns;
-    const int row = index / kColumns;
-    const float x = -19.f + kLaneSpacing * static_cast<float>(column);
+Vector3 Slot(int index, int n, bool playerSide) {
+    const bool wide = n > 10 * kColumns;
+    const int columns = wide ? 2 * kColumns : kColumns;
+    const int column = index % columns;
+    const int row = index / columns;
+    const float x = wide ? -19.5f + static_cast<float>(column) : -19.f + kLaneSpacing * static_cast<float>(column);
     const float z = kFrontRowZ + kRowSpacing * static_cast<float>(row);
     return {x, 0.f, playerSide ? -z : z};
 }
@@ -242,7 +249,7 @@ Outcome Fight(Platform::Engine& engine, int n) {
     int32_t id = 0;
     for (int i = 0; i < n; ++i) {
         for (bool playerSide : {true, false}) {
-            const Vector3 at = Slot(i, playerSide);
+            const Vector3 at = Slot(i, n, playerSide);
             GameObject& spawn = GameObject::Create(Platform::Format("Spawn_{0}", id + 1));
             spawn.GetTransform().SetPosition(at);
             spawn.GetTransform().SetEulerAngles({0.f, playerSide ? 0.f : 180.f, 0.f});
@@ -328,6 +335,9 @@ void Battle(benchmark::State& state) {
     }
     state.counters["game_s"] = outcome.GameSeconds;
     state.counters["speed"] = outcome.WallSeconds > 0.0 ? outcome.GameSeconds / outcome.WallSeconds : 0.0;
+    state.counters["unit_us"] = outcome.GameSeconds > 0.0 && outcome.Units > 0
+                                    ? outcome.WallSeconds * 1e6 / (outcome.GameSeconds * outcome.Units)
+                                    : 0.0;
     state.counters["peak_MB"] = peakKb / 1024.0;
     state.counters["units"] = outcome.Units;
     state.counters["players_left"] = outcome.PlayersAlive;
@@ -340,6 +350,6 @@ void Battle(benchmark::State& state) {
     state.counters["log_warnings"] = log.Warnings;
 }
 
-BENCHMARK(Battle)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Battle)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
