@@ -8,14 +8,22 @@
 // Only the frames after that step are timed.
 //
 // Counters: game_s (game seconds simulated), speed (game seconds per wall second; the target at
-// N = 100 is at least 50), peak_MB (the process's peak resident memory during that battle, from
-// VmHWM; the target at N = 100 is at most 80), how the battle ended, and how many physics bodies
-// (dead pieces, dropped weapons) are left and how many of them are still awake.
+// N = 200 is at least 50), cpu_speed (the same per second of this thread's processor time, which
+// a shared, busy machine disturbs far less), unit_us (processor microseconds per unit per game
+// second: flat across N when cost grows in line with the army; at N = 200 at most 1.3 times its
+// value at N = 25),
+// peak_MB (the process's peak resident memory during that battle, from VmHWM; the target at
+// N = 200 is at most 40), how the battle ended, and how many physics bodies (dead pieces,
+// dropped weapons) are left and how many of them are still awake.
+//
+// Up to N = 200 the ranks stand 20 lanes wide; beyond that 40 lanes, 1 apart, so that the
+// ranks still fit the field.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +40,8 @@
 #include "core/levels_list.h"
 #include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "customizer/dead_body.h"
+#include "platform/animation/animator.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/hierarchy_reader.h"
 #include "platform/assets/project_settings.h"
@@ -160,10 +170,12 @@ std::string FieldText() {
     return text + "]}";
 }
 
-Vector3 Slot(int index, bool playerSide) {
-    const int column = index % kColumns;
-    const int row = index / kColumns;
-    const float x = -19.f + kLaneSpacing * static_cast<float>(column);
+Vector3 Slot(int index, int n, bool playerSide) {
+    const bool wide = n > 10 * kColumns;
+    const int columns = wide ? 2 * kColumns : kColumns;
+    const int column = index % columns;
+    const int row = index / columns;
+    const float x = wide ? -19.5f + static_cast<float>(column) : -19.f + kLaneSpacing * static_cast<float>(column);
     const float z = kFrontRowZ + kRowSpacing * static_cast<float>(row);
     return {x, 0.f, playerSide ? -z : z};
 }
@@ -190,6 +202,7 @@ void TraceStates(const Ironvale::UnitFabric& units, double seconds) {
 struct Outcome {
     double GameSeconds = 0.0;
     double WallSeconds = 0.0;
+    double CpuSeconds = 0.0;  // this thread's processor time over the same frames
     int PlayersAlive = 0;
     int EnemiesAlive = 0;
     int Units = 0;
@@ -200,12 +213,20 @@ struct Outcome {
     std::string Error;
 };
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Builds the battle in `engine` and fights it; an Error says what was missing.
 Outcome Fight(Platform::Engine& engine, int n) {
     Outcome outcome;
     // What a headless run of the game carries: visibility without a window, silent audio.
     engine.AddModule(std::make_unique<Platform::Render::RenderModule>());
     engine.AddModule(std::make_unique<Platform::Audio::AudioModule>(Platform::Audio::BackendChoice::Silent));
+    Ironvale::DeadBody::SetPiecesShown(false);
+    Platform::Animation::Animator::SetPosesWritten(false);
 
     std::vector<Platform::Ref<const Ironvale::UnitSettings>> players;
     std::vector<Platform::Ref<const Ironvale::UnitSettings>> enemies;
@@ -242,7 +263,7 @@ Outcome Fight(Platform::Engine& engine, int n) {
     int32_t id = 0;
     for (int i = 0; i < n; ++i) {
         for (bool playerSide : {true, false}) {
-            const Vector3 at = Slot(i, playerSide);
+            const Vector3 at = Slot(i, n, playerSide);
             GameObject& spawn = GameObject::Create(Platform::Format("Spawn_{0}", id + 1));
             spawn.GetTransform().SetPosition(at);
             spawn.GetTransform().SetEulerAngles({0.f, playerSide ? 0.f : 180.f, 0.f});
@@ -274,6 +295,7 @@ Outcome Fight(Platform::Engine& engine, int n) {
     double nextTrace = 0.0;
     const double start = engine.GameTime();
     const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     while (core->CurrentRoundStatus() == Ironvale::RoundStatus::Running && engine.GameTime() - start < kMaxGameSeconds) {
         if (trace && engine.GameTime() - start >= nextTrace) {
             TraceStates(core->UnitFabric(), engine.GameTime() - start);
@@ -282,6 +304,7 @@ Outcome Fight(Platform::Engine& engine, int n) {
         engine.Step();
     }
     outcome.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    outcome.CpuSeconds = ThreadCpuSeconds() - cpuStart;
     outcome.GameSeconds = engine.GameTime() - start;
     outcome.Finished = core->CurrentRoundStatus() != Ironvale::RoundStatus::Running;
     if (const auto* physics = Platform::Physics::PhysicsModule::TryCurrent()) {
@@ -328,6 +351,10 @@ void Battle(benchmark::State& state) {
     }
     state.counters["game_s"] = outcome.GameSeconds;
     state.counters["speed"] = outcome.WallSeconds > 0.0 ? outcome.GameSeconds / outcome.WallSeconds : 0.0;
+    state.counters["cpu_speed"] = outcome.CpuSeconds > 0.0 ? outcome.GameSeconds / outcome.CpuSeconds : 0.0;
+    state.counters["unit_us"] = outcome.GameSeconds > 0.0 && outcome.Units > 0
+                                    ? outcome.CpuSeconds * 1e6 / (outcome.GameSeconds * outcome.Units)
+                                    : 0.0;
     state.counters["peak_MB"] = peakKb / 1024.0;
     state.counters["units"] = outcome.Units;
     state.counters["players_left"] = outcome.PlayersAlive;
@@ -340,6 +367,6 @@ void Battle(benchmark::State& state) {
     state.counters["log_warnings"] = log.Warnings;
 }
 
-BENCHMARK(Battle)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Battle)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "app/command_line.h"
 #include "app/level_sim.h"
 #include "app/project_setup.h"
+#include "customizer/dead_body.h"
+#include "platform/animation/animator.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
@@ -130,6 +132,9 @@ int Run(const Ironvale::App::CommandLine& line) {
     config.FixedDelta = settings.fixedDelta;
     Platform::Engine engine(config);
     const bool windowed = line.Command == Ironvale::App::Mode::Play;
+    // Dead bodies' pieces and animated poses are only a look: a run without a window leaves them out.
+    Ironvale::DeadBody::SetPiecesShown(windowed);
+    Platform::Animation::Animator::SetPosesWritten(windowed);
     // First among the modules, so window events are read before input; headless it still tells
     // renderers when the cameras see them.
     auto& render = engine.AddModule(std::make_unique<Platform::Render::RenderModule>());

@@ -1,9 +1,25 @@
 #include "customizer/dead_body.h"
 
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collision_group.h"
 
 namespace Ironvale {
+
+namespace {
+
+bool& Shown() {
+    thread_local bool shown = true;
+    return shown;
+}
+
+[[maybe_unused]] const bool kShownAgainWithEngine = Platform::ResetWithEngine([] { Shown() = true; });
+
+}  // namespace
+
+void DeadBody::SetPiecesShown(bool shown) { Shown() = shown; }
+
+bool DeadBody::PiecesShown() { return Shown(); }
 
 void DeadBody::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
@@ -23,6 +39,7 @@ void DeadBody::Awake() {
 void DeadBody::StartBodyAnimation(Platform::Render::Material* bodyMaterial) {
     for (auto& mesh : _skinMeshes)
         if (Platform::Render::Renderer* renderer = mesh.Get()) renderer->SetSharedMaterial(bodyMaterial);
+    if (!PiecesShown()) return;
     if (Platform::GameObject* pieces = _deadBody.Get()) pieces->SetActive(true);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // The body a unit leaves when it dies: loose pieces, hidden until the unit's look hands over the
 // body material and starts it.
+//
+// The pieces are a look and decide nothing, so a run that nobody watches (headless) keeps them
+// hidden and out of the physics world; the body itself still comes and goes as in a window, so
+// everything it does on the game's clock and random stream happens at the same moments.
 
 #include <vector>
 
@@ -21,6 +25,11 @@ public:
     void StartBodyAnimation(Platform::Render::Material* bodyMaterial);
 
     [[nodiscard]] Platform::GameObject* Pieces() const { return _deadBody.Get(); }
+
+    // Whether dead bodies show their pieces (and drop their weapon) in this engine: on unless the
+    // run is headless. Back on when the engine ends.
+    static void SetPiecesShown(bool shown);
+    [[nodiscard]] static bool PiecesShown();
 
 protected:
     void Awake() override;

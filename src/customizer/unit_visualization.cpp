@@ -175,7 +175,7 @@ void UnitVisualization::OnDead() {
             body.GetTransform().SetLocalScale(view != nullptr ? view->LossyScale() : model.LossyScale());
             const Platform::Render::Renderer* mesh = skin->BodyMeshRenderer();
             body.StartBodyAnimation(mesh != nullptr ? &mesh->SharedMaterial() : nullptr);
-            skin->DropWeapon(body.GetTransform());
+            if (DeadBody::PiecesShown()) skin->DropWeapon(body.GetTransform());
             _deadBody = &body;
         }
     }

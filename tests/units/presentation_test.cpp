@@ -15,10 +15,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/screen.h"
 #include "platform/geometry/mesh_filter.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_module.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -329,6 +331,40 @@ TEST_F(Presentation, TheShippedDeadBodyWaitsHiddenThenFliesApart) {
     for (auto* part : parts) EXPECT_LT(glm::length(part->Velocity()), 0.5f) << part->Name();
     engine->RunFrames(6);
     for (auto* part : parts) EXPECT_GT(glm::length(part->Velocity()), 0.5f) << part->Name();
+}
+
+// A run nobody watches keeps the pieces hidden and out of the physics world; the body still
+// throws them on the same frame, so the random stream ends where it ends with the pieces shown.
+TEST_F(Presentation, AHiddenDeadBodySimulatesNothingYetDrawsTheSameRandomNumbers) {
+    Platform::AssetStore::Clear();
+    Platform::AssetStore::SetRoot(IRONVALE_SHIPPED_ASSETS);
+    Platform::ProjectSettings::Load(IRONVALE_SHIPPED_ASSETS);
+    const GameObject* prototype = Platform::AssetStore::LoadTemplate("units/dead_body");
+    ASSERT_NE(prototype, nullptr);
+    auto& physics = Platform::Physics::PhysicsModule::Of(*engine);
+    struct Run {
+        size_t Bodies = 0;
+        uint64_t NextBits = 0;
+    };
+    auto die = [&](bool shown) {
+        Ironvale::DeadBody::SetPiecesShown(shown);
+        Platform::Random::InitState(11);
+        const size_t before = physics.BodyCount();
+        auto& body = Platform::Object::Instantiate(*prototype->GetComponent<Ironvale::DeadBody>(), {0.f, 0.f, 0.f},
+                                                   Platform::Math::Identity());
+        body.StartBodyAnimation(nullptr);
+        engine->RunFrames(8);  // past the throw
+        Run run{physics.BodyCount() - before, Platform::Random::NextBits()};
+        EXPECT_EQ(body.Pieces()->ActiveSelf(), shown);
+        Platform::Object::DestroyImmediate(&body.GetGameObject());
+        return run;
+    };
+    const Run shown = die(true);
+    const Run hidden = die(false);
+    Ironvale::DeadBody::SetPiecesShown(true);
+    EXPECT_GE(shown.Bodies, 6u);
+    EXPECT_EQ(hidden.Bodies, 0u);
+    EXPECT_EQ(hidden.NextBits, shown.NextBits) << "the throw draws the same numbers, hidden or not";
 }
 
 // With the project's layer table, where dead pieces pass through each other: the pieces of one

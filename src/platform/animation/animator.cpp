@@ -6,6 +6,7 @@
 #include "platform/animation/animation_events.h"
 #include "platform/animation/animation_module.h"
 #include "platform/assets/reflection.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -250,6 +251,21 @@ float Animator::NormalizedTime() const {
     return static_cast<float>(_current.Time / length);
 }
 
+namespace {
+
+bool& PosesOn() {
+    thread_local bool on = true;
+    return on;
+}
+
+[[maybe_unused]] const bool kPosesOnWithEngine = Platform::ResetWithEngine([] { PosesOn() = true; });
+
+}  // namespace
+
+void Animator::SetPosesWritten(bool written) { PosesOn() = written; }
+
+bool Animator::PosesWritten() { return PosesOn(); }
+
 void Animator::Advance(float deltaTime, std::vector<Detail::PendingEvent>& events) {
     const AnimatorController* c = controller.Get();
     if (c == nullptr) return;
@@ -265,7 +281,7 @@ void Animator::Advance(float deltaTime, std::vector<Detail::PendingEvent>& event
     if (_blending && _blendElapsed + kTimeSlack >= _blendDuration) _blending = false;
     // A blend runs to its end before the next transition is considered.
     if (!_blending) (void)EvaluateTransitions();
-    ApplyPose();
+    if (PosesOn()) ApplyPose();
 }
 
 void Animator::AdvancePlaying(Playing& playing, double step, std::vector<Detail::PendingEvent>& events) {

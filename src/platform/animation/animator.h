@@ -90,6 +90,12 @@ public:
     [[nodiscard]] float NormalizedTime() const;
     [[nodiscard]] bool IsInTransition() const { return _blending; }
 
+    // Whether animators write their poses into the Transforms they drive, in this engine: on
+    // unless nobody looks (a headless run). Off, states, transitions and events keep their exact
+    // times; only the bones stay where they are. Back on when the engine ends.
+    static void SetPosesWritten(bool written);
+    [[nodiscard]] static bool PosesWritten();
+
     // Called by the AnimationModule once a frame.
     void Advance(float deltaTime, std::vector<Detail::PendingEvent>& events);
     // Called by the AnimationModule for each event this animator raised.

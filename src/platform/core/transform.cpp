@@ -24,11 +24,43 @@ Transform* Transform::GetChild(size_t index) const {
     return index < children.size() ? &children[index]->GetTransform() : nullptr;
 }
 
+namespace {
+
+void Unlist(const Transform* stale, std::vector<const Transform*>& list) {
+    std::replace(list.begin(), list.end(), stale, static_cast<const Transform*>(nullptr));
+}
+
+}  // namespace
+
+Transform::~Transform() {
+    if (_listedStale) Unlist(this, s_staleWatched);
+}
+
+void Transform::Unwatch() const {
+    if (_watchers == 0 || --_watchers != 0 || !_listedStale) return;
+    _listedStale = false;
+    Unlist(this, s_staleWatched);
+}
+
+void Transform::TakeStaleWatched(std::vector<const Transform*>& out) {
+    out.clear();
+    for (const Transform* stale : s_staleWatched) {
+        if (stale == nullptr) continue;
+        stale->_listedStale = false;
+        out.push_back(stale);
+    }
+    s_staleWatched.clear();
+}
+
 void Transform::MarkDirty() {
     _hasChanged = true;
     if (_worldDirty) return;  // everything below is dirty already
     _worldDirty = true;
     ++s_changeCount;
+    if (_watchers != 0 && !_listedStale) {
+        _listedStale = true;
+        s_staleWatched.push_back(this);
+    }
     for (const auto& child : GetGameObject().Children()) child->GetTransform().MarkDirty();
 }
 

@@ -81,6 +81,17 @@ public:
     // transforms (physics) can skip its comparison pass while nothing has moved.
     [[nodiscard]] static uint64_t ChangeCount() { return s_changeCount; }
 
+    // A system that mirrors transforms (physics) watches the ones it mirrors; a watched transform
+    // whose world placement goes stale is listed once until the list is taken, so the system
+    // visits only what moved. Every Watch is matched by an Unwatch.
+    void Watch() const { ++_watchers; }
+    void Unwatch() const;
+    // Moves the watched transforms that went stale since the last call into `out` (cleared
+    // first), in the order they went stale, each once.
+    static void TakeStaleWatched(std::vector<const Transform*>& out);
+
+    ~Transform() override;
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -93,11 +104,15 @@ private:
     Vector3 _localScale{1.f};
 
     static inline thread_local uint64_t s_changeCount = 0;
+    // Watched transforms gone stale; an entry is null once its transform is unwatched or gone.
+    static inline thread_local std::vector<const Transform*> s_staleWatched;
 
     mutable Matrix4x4 _localToWorld{1.f};
     mutable Quaternion _worldRotation = Math::Identity();
     mutable bool _worldDirty = true;
     bool _hasChanged = true;
+    mutable uint32_t _watchers = 0;
+    mutable bool _listedStale = false;
 };
 
 }  // namespace Platform

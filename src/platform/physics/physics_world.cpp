@@ -71,6 +71,9 @@ World::World()
 }
 
 World::~World() {
+    // The colliders and their Transforms outlive the world here: they stop being watched.
+    for (const auto& [transform, watchers] : _watchers)
+        for (size_t i = 0; i < watchers.Proxies.size() + watchers.Bodies.size(); ++i) transform->Unwatch();
     for (auto& body : _bodies)
         if (body->Simulated) _dynamics->removeRigidBody(body->Simulated.get());
     for (auto& proxy : _proxies) {
@@ -97,6 +100,7 @@ void World::Add(Collider& collider) {
     proxy.Watch = _watched.size();
     _watched.push_back({proxy.Follows, &proxy, Matrix4x4(0.f)});
     _watchedAdded = true;
+    WatchTransform(proxy);
     if (collider.Describe().Kind == ShapeKind::Mesh) _meshes.push_back(&proxy);
     _proxies.push_back(std::move(owned));
     Rebuild(proxy);
@@ -146,6 +150,28 @@ void World::Unwatch(Proxy& proxy) {
     _watched[index].Owner->Watch = index;
     _watched.pop_back();
     std::erase(_meshes, &proxy);
+    UnwatchTransform(*proxy.Follows, &proxy, nullptr);
+}
+
+void World::WatchTransform(Proxy& proxy) {
+    _watchers[proxy.Follows].Proxies.push_back(&proxy);
+    proxy.Follows->Watch();
+}
+
+void World::WatchTransform(Body& body) {
+    _watchers[body.Follows].Bodies.push_back(&body);
+    body.Follows->Watch();
+    // Its first placement is read on the next sync, whether or not its Transform moves.
+    _watchedAdded = true;
+}
+
+void World::UnwatchTransform(const Transform& transform, Proxy* proxy, Body* body) {
+    const auto it = _watchers.find(&transform);
+    IRONVALE_ASSERT(it != _watchers.end(), "an unwatched Transform is given back");
+    if (proxy != nullptr) std::erase(it->second.Proxies, proxy);
+    if (body != nullptr) std::erase(it->second.Bodies, body);
+    if (it->second.Proxies.empty() && it->second.Bodies.empty()) _watchers.erase(it);
+    transform.Unwatch();
 }
 
 void World::MarkChanged(Collider& collider) {
@@ -164,6 +190,7 @@ void World::Add(Rigidbody& body) {
     owned->Watch = _watchedBodies.size();
     _watchedBodies.push_back({owned->Follows, owned.get(), Matrix4x4(0.f)});
     body._body = owned.get();
+    WatchTransform(*owned);
     _bodies.push_back(std::move(owned));
     MarkChanged(body);
 }
@@ -183,6 +210,7 @@ void World::Remove(Rigidbody& body) {
     _watchedBodies[index] = _watchedBodies.back();
     _watchedBodies[index].Owner->Watch = index;
     _watchedBodies.pop_back();
+    UnwatchTransform(*record->Follows, nullptr, record);
     std::erase_if(_bodies, [&](const std::unique_ptr<Body>& b) { return b.get() == record; });
 }
 

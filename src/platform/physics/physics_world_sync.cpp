@@ -107,26 +107,39 @@ void World::Sync() {
         const uint64_t version = desc.Triangles != nullptr ? desc.Triangles->Version : 0;
         if (desc.Triangles != proxy->MeshSource || version != proxy->MeshVersion) Rebuild(*proxy);
     }
-    // Every query starts here, so the passes below are kept to a pointer and a matrix per
-    // collider and body, and skipped altogether while no transform anywhere has moved: every
-    // watched Transform is read by the pass, so the next change to any of them moves the count.
-    const uint64_t changes = Transform::ChangeCount();
-    const bool moved = changes != _syncedChanges || _watchedAdded;
-    _syncedChanges = changes;
+    // Every query starts here, so the passes below visit only the watched Transforms that went
+    // stale since the last one (a new entry makes it one pass over all), in the order of the
+    // lists: a pointer and a matrix per collider and body.
+    Transform::TakeStaleWatched(_stale);
+    const bool everything = _watchedAdded;
     _watchedAdded = false;
-    if (moved) {
-        for (Watched& watched : _watched) {
-            const Matrix4x4& matrix = watched.Follows->LocalToWorldMatrix();
-            if (std::memcmp(&matrix, &watched.Synced, sizeof(Matrix4x4)) == 0) continue;
-            watched.Synced = matrix;
-            if (watched.Carrier != nullptr) Follow(_watchedBodies[watched.Carrier->Watch], matrix);
-            Proxy& proxy = *watched.Owner;
-            const Placement where = Detail::Place(*proxy.Follows, proxy.Owner->Describe());
-            if (where.SameSize(proxy.Where)) Place(proxy, where);
-            else Rebuild(proxy);
+    _staleEntries.clear();
+    _staleBodies.clear();
+    if (everything) {
+        for (size_t i = 0; i < _watched.size(); ++i) _staleEntries.push_back(i);
+        for (size_t i = 0; i < _watchedBodies.size(); ++i) _staleBodies.push_back(i);
+    } else {
+        for (const Transform* transform : _stale) {
+            const auto it = _watchers.find(transform);
+            if (it == _watchers.end()) continue;
+            for (const Proxy* proxy : it->second.Proxies) _staleEntries.push_back(proxy->Watch);
+            for (const Body* body : it->second.Bodies) _staleBodies.push_back(body->Watch);
         }
+        std::sort(_staleEntries.begin(), _staleEntries.end());
+        std::sort(_staleBodies.begin(), _staleBodies.end());
     }
-    SyncBodies(moved);
+    for (const size_t entry : _staleEntries) {
+        Watched& watched = _watched[entry];
+        const Matrix4x4& matrix = watched.Follows->LocalToWorldMatrix();
+        if (std::memcmp(&matrix, &watched.Synced, sizeof(Matrix4x4)) == 0) continue;
+        watched.Synced = matrix;
+        if (watched.Carrier != nullptr) Follow(_watchedBodies[watched.Carrier->Watch], matrix);
+        Proxy& proxy = *watched.Owner;
+        const Placement where = Detail::Place(*proxy.Follows, proxy.Owner->Describe());
+        if (where.SameSize(proxy.Where)) Place(proxy, where);
+        else Rebuild(proxy);
+    }
+    SyncBodies();
 }
 
 void World::Follow(WatchedBody& watched, const Matrix4x4& matrix) {
@@ -141,15 +154,16 @@ void World::Follow(WatchedBody& watched, const Matrix4x4& matrix) {
     _dynamics->updateSingleAabb(body.Simulated.get());
 }
 
-void World::SyncBodies(bool moved) {
+void World::SyncBodies() {
     if (_bodiesDirty) {
         _bodiesDirty = false;
         for (auto& body : _bodies)
             if (body->Dirty) RebuildBody(*body);
     }
-    if (!moved) return;
-    for (WatchedBody& watched : _watchedBodies)
+    for (const size_t entry : _staleBodies) {
+        WatchedBody& watched = _watchedBodies[entry];
         if (!watched.Covered) Follow(watched, watched.Follows->LocalToWorldMatrix());
+    }
 }
 
 }  // namespace Platform::Physics::Detail

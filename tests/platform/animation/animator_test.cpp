@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "animation_fixture.h"
 #include "platform/animation/animation_module.h"
@@ -259,6 +261,41 @@ TEST_F(AnimationFixture, AttackEventsReachEnabledListenersAndFollowTheClip) {
     rig.Animator->SetSpeed(2.f);  // attack speed multiplier: twice the hits
     engine->RunFrames(60);
     EXPECT_EQ(rig.Listener->Hits, 3);
+}
+
+// Without poses (nobody looks) the bones stay put, while states, blends and events follow the
+// same frames as with them: attacks land at the same moments.
+TEST_F(AnimationFixture, WithoutPosesStatesAndEventsKeepTheirFrames) {
+    struct Frame {
+        std::string State;
+        bool Blending = false;
+        int Hits = 0;
+        bool operator==(const Frame&) const = default;
+    };
+    auto play = [&](bool poses) {
+        Platform::Animation::Animator::SetPosesWritten(poses);
+        Rig rig = MakeRig(UnitController());
+        const Platform::Quaternion rest = rig.Arm->LocalRotation();
+        std::vector<Frame> frames;
+        bool moved = false;
+        for (int i = 0; i < 150; ++i) {
+            if (i == 3) rig.Animator->SetBool("attacking", true);
+            if (i == 100) rig.Animator->SetBool("attacking", false);
+            engine->RunFrames(1);
+            frames.push_back({std::string(rig.Animator->CurrentStateName()), rig.Animator->IsInTransition(),
+                              rig.Listener->Hits});
+            moved = moved || AngleBetween(rig.Arm->LocalRotation(), rest) > 0.1f;
+        }
+        Platform::Object::DestroyImmediate(rig.Root);
+        return std::pair(frames, moved);
+    };
+    const auto [withPoses, armMoved] = play(true);
+    const auto [withoutPoses, armMovedWithout] = play(false);
+    Platform::Animation::Animator::SetPosesWritten(true);
+    EXPECT_TRUE(armMoved);
+    EXPECT_FALSE(armMovedWithout);
+    ASSERT_GT(withPoses.back().Hits, 0) << "the attack landed";
+    EXPECT_EQ(withoutPoses, withPoses);
 }
 
 // ---------------------------------------------------------------- rebind, swap, playback, clones

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/math.h"
 
@@ -55,6 +58,61 @@ TEST(Math, ToEulerStaysInRangeAndMatchesSimpleAngles) {
 struct TransformFixture : testing::Test {
     Platform::Engine engine;
 };
+
+// A watched Transform is listed once each time its placement goes stale after being read; the
+// rest never are.
+TEST_F(TransformFixture, WatchedTransformsAreListedOnceWhenTheyGoStale) {
+    using Platform::Transform;
+    Transform& parent = GameObject::Create("Parent").GetTransform();
+    Transform& child = GameObject::Create("Child", &parent).GetTransform();
+    Transform& other = GameObject::Create("Other").GetTransform();
+    Transform& gone = GameObject::Create("Gone").GetTransform();
+    child.Watch();
+    gone.Watch();
+    std::vector<const Transform*> stale;
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        std::vector<const Transform*> Listed;
+    };
+    const Case cases[] = {
+        {"the watched one moves", [&] { child.SetLocalPosition({1, 0, 0}); }, {&child}},
+        {"it moves twice unread", [&] {
+             child.SetLocalPosition({2, 0, 0});
+             child.SetLocalScale({2, 2, 2});
+         }, {&child}},
+        {"its parent moves", [&] { parent.SetPosition({0, 1, 0}); }, {&child}},
+        {"an unwatched one moves", [&] { other.SetPosition({0, 1, 0}); }, {}},
+        {"moved, read, moved again", [&] {
+             child.SetLocalPosition({3, 0, 0});
+             (void)child.Position();
+             child.SetLocalPosition({4, 0, 0});
+         }, {&child}},
+        {"two go stale", [&] {
+             (void)gone.Position();
+             gone.SetPosition({5, 0, 0});
+             child.SetLocalPosition({5, 0, 0});
+         }, {&gone, &child}},
+        {"one is freed while listed", [&] {
+             (void)gone.Position();
+             gone.SetPosition({6, 0, 0});
+             child.SetLocalPosition({6, 0, 0});
+             Platform::Object::DestroyImmediate(&gone.GetGameObject());
+             engine.Step();  // the destroyed object is freed as the frame ends
+         }, {&child}},
+        {"it is unwatched while listed", [&] {
+             child.SetLocalPosition({7, 0, 0});
+             child.Unwatch();
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        for (const Transform* t : {&parent, &child, &other}) (void)t->Position();  // all read: fresh
+        Transform::TakeStaleWatched(stale);
+        c.Change();
+        Transform::TakeStaleWatched(stale);
+        EXPECT_EQ(stale, c.Listed) << c.What;
+    }
+}
 
 TEST_F(TransformFixture, LookAtAndDirections) {
     auto& t = GameObject::Create("Eye").GetTransform();

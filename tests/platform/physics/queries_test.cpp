@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -227,6 +228,62 @@ TEST_F(QueryField, ChangesAreSeenByTheNextQueryWithoutACall) {
     hit = Physics::Raycast(Vector3(5, 5, 5), kDown, 10.f, LayerMask{kGroundMask});
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->Distance, 2.f, 1e-4f);
+}
+
+// Queries visit only the Transforms that went stale since the last query: every way of going
+// stale between two queries must still be seen, each against a fresh probe.
+TEST_F(QueryField, EveryMoveBetweenTwoQueriesIsSeen) {
+    GameObject& unit = *GameObject::Find("UnitA");
+    Platform::Transform& t = unit.GetTransform();
+    auto at = [](float x) { return Physics::OverlapSphere(Vector3(x, 0.5f, 8.f), 0.1f, LayerMask{kUnitsMask}).size(); };
+    struct Step {
+        const char* What;
+        std::function<void()> Change;
+        float Expected;  // x where UnitA stands afterwards (z = 8)
+    };
+    GameObject& carrier = GameObject::Create("Carrier");
+    const Step steps[] = {
+        {"moved once", [&] { t.SetPosition({1.f, 0.5f, 8.f}); }, 1.f},
+        {"moved, read by game code, moved again",
+         [&] {
+             t.SetPosition({2.f, 0.5f, 8.f});
+             (void)t.Position();
+             t.SetPosition({3.f, 0.5f, 8.f});
+         },
+         3.f},
+        {"moved away and back", [&] {
+             t.SetPosition({9.f, 0.5f, 8.f});
+             (void)t.Position();
+             t.SetPosition({3.f, 0.5f, 8.f});
+         }, 3.f},
+        {"carried by a parent that moved after it was read",
+         [&] {
+             t.SetParent(&carrier.GetTransform());
+             (void)Physics::OverlapSphere(Vector3(0.f), 0.1f, LayerMask{kUnitsMask});
+             (void)carrier.GetTransform().Position();
+             carrier.GetTransform().SetPosition({1.f, 0.f, 0.f});
+         },
+         4.f},
+        {"a second collider on it, then the first one gone, then moved",
+         [&] {
+             auto& extra = AddSphere(unit, 0.2f);
+             (void)Physics::OverlapSphere(Vector3(0.f), 0.1f, LayerMask{kUnitsMask});
+             Platform::Object::DestroyImmediate(unit.GetComponent<Platform::Physics::CapsuleCollider>());
+             (void)Physics::OverlapSphere(Vector3(0.f), 0.1f, LayerMask{kUnitsMask});
+             (void)extra;
+             t.SetPosition({5.f, 0.5f, 8.f});
+         },
+         5.f},
+    };
+    for (const Step& step : steps) {
+        step.Change();
+        EXPECT_EQ(at(step.Expected), 1u) << step.What;
+        for (float x : {1.f, 2.f, 3.f, 4.f, 5.f, 9.f}) {
+            if (x != step.Expected) {
+                EXPECT_EQ(at(x), 0u) << step.What << ", x = " << x;
+            }
+        }
+    }
 }
 
 TEST_F(QueryField, GroundPieceCollidesWithTheMeshItShows) {

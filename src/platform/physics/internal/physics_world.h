@@ -181,7 +181,7 @@ private:
     void Place(Proxy& proxy, const Placement& where);
     void RebuildBody(Body& body);
     void DropBody(Body& body);
-    void SyncBodies(bool moved);
+    void SyncBodies();
     // The body's Transform reads `matrix` now: unless the world put it there, game code moved it.
     void Follow(WatchedBody& watched, const Matrix4x4& matrix);
     void WriteBack();
@@ -209,7 +209,18 @@ private:
     std::vector<std::unique_ptr<Body>> _bodies;
     std::vector<Watched> _watched;                  // one per proxy, in no particular order
     std::vector<WatchedBody> _watchedBodies;        // one per body, in no particular order
-    uint64_t _syncedChanges = ~0ull;                // Transform::ChangeCount() at the last sync
+    // Who watches each Transform the world mirrors: the colliders and bodies on it.
+    struct Watchers {
+        std::vector<Proxy*> Proxies;
+        std::vector<Body*> Bodies;
+    };
+    void WatchTransform(Proxy& proxy);
+    void WatchTransform(Body& body);
+    void UnwatchTransform(const Transform& transform, Proxy* proxy, Body* body);
+    std::unordered_map<const Transform*, Watchers> _watchers;
+    std::vector<const Transform*> _stale;  // taken from Transform at each sync
+    std::vector<size_t> _staleEntries;      // their _watched entries, in list order
+    std::vector<size_t> _staleBodies;       // their uncovered _watchedBodies entries, in list order
     bool _watchedAdded = false;                     // a new entry waits for its first placement
     bool _bodiesDirty = false;                      // some body waits for a rebuild
     std::vector<Proxy*> _meshes;                    // mesh proxies: their triangles may change
