@@ -40,6 +40,7 @@ const char* UsageText() {
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S]\n"
            "       ironvale check-content [--assets DIR]\n"
+
            "       ironvale --version | --help\n";
 }
 
@@ -82,6 +83,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--trace needs a file (or - for standard output)"};
             line.Trace = *text;
+        } else if (arg == "--describe") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return {std::nullopt, "--describe needs a file"};
+            line.Describe = *text;
         } else if (arg == "--max-seconds") {
             const std::string* text = value();
             const auto seconds = text != nullptr ? ParseSeconds(*text) : std::nullopt;
@@ -103,6 +108,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     // A headless run has no window to size or to take a picture of.
     if (line.Command == Mode::Sim && (line.Size || line.Screenshot))
         return {std::nullopt, "--size and --screenshot belong to play; sim has no window"};
+    if (line.Describe && line.Command != Mode::Sim) return {std::nullopt, "--describe belongs to sim"};
     if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && line.Level))
         return {std::nullopt, "--script and --trace belong to sim --level NAME"};
     if (line.Level && line.Command == Mode::Sim && line.Frames)

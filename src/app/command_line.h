@@ -29,6 +29,9 @@ struct CommandLine {
     std::optional<std::filesystem::path> Script;
     std::optional<std::string> Trace;
     double MaxSeconds = 600.0;
+    // sim: write what the solver needs to know of the level (--level) or the level list, as JSON,
+    // to this file and stop before playing.
+    std::optional<std::filesystem::path> Describe;
 };
 
 struct ParseResult {
