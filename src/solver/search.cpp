@@ -103,15 +103,23 @@ private:
         return Seconds() >= _o.BudgetSeconds * share;
     }
 
+    // Plans already played are not played again (the sampling often draws what the search played).
     std::vector<Node> PlayAll(const std::vector<std::vector<int32_t>>& plans) {
         std::vector<Plan> scripts;
-        for (const auto& drags : plans) scripts.push_back(ToPlan(drags));
+        std::vector<size_t> fresh;
+        for (size_t i = 0; i < plans.size(); ++i)
+            if (!_played.contains(plans[i]) && std::ranges::find(fresh, i) == fresh.end() &&
+                std::ranges::none_of(fresh, [&](size_t f) { return plans[f] == plans[i]; })) {
+                fresh.push_back(i);
+                scripts.push_back(ToPlan(plans[i]));
+            }
         std::vector<Outcome> outcomes = _plays.Play(scripts);
+        for (size_t k = 0; k < fresh.size(); ++k) _played[plans[fresh[k]]] = outcomes[k];
         std::vector<Node> nodes;
         for (size_t i = 0; i < plans.size(); ++i) {
             Node n;
             n.Drags = plans[i];
-            n.Result = std::move(outcomes[i]);
+            n.Result = _played[plans[i]];
             if (n.Result.Kind == Result::Broken && _report.Broken.size() < 5) _report.Broken.push_back(n.Result.Error);
             Score(n);
             nodes.push_back(std::move(n));
@@ -184,6 +192,21 @@ private:
         return queue;
     }
 
+    // Every plan of `rounds` rounds with distinct spawns, in order, stopping past `limit`.
+    void Enumerate(int32_t rounds, std::vector<int32_t> prefix, std::vector<std::vector<int32_t>>& out, size_t limit) const {
+        if (out.size() >= limit) return;
+        if (static_cast<int32_t>(prefix.size()) == rounds) {
+            out.push_back(prefix);
+            return;
+        }
+        for (size_t d = 0; d < _drags.size() && out.size() < limit; ++d) {
+            if (std::ranges::any_of(prefix, [&](int32_t p) { return _drags[static_cast<size_t>(p)].From == _drags[d].From; })) continue;
+            prefix.push_back(static_cast<int32_t>(d));
+            Enumerate(rounds, prefix, out, limit);
+            prefix.pop_back();
+        }
+    }
+
     // A random plan of `rounds` rounds: each round a drag of a spawn not used yet.
     [[nodiscard]] std::vector<int32_t> RandomPlan(int32_t rounds, std::mt19937_64& random) const {
         std::vector<int32_t> plan;
@@ -206,8 +229,22 @@ private:
         // Every draw first, so that the numbers drawn do not depend on what the budget cut.
         std::vector<std::vector<int32_t>> draws;
         std::vector<int32_t> drawRounds;
+        std::set<int32_t> enumerated;
         for (int32_t rounds = 1; rounds <= top; ++rounds) {
             if (exact.contains(rounds)) continue;
+            // No more plans than samples: all of them, and the figure is exact.
+            std::vector<std::vector<int32_t>> all;
+            Enumerate(rounds, {}, all, static_cast<size_t>(_o.Samples) + 1);
+            // One round: the candidate drags themselves, always all of them.
+            if (rounds == 1) all.clear(), Enumerate(rounds, {}, all, _drags.size() + 1);
+            if (rounds == 1 || all.size() <= static_cast<size_t>(_o.Samples)) {
+                enumerated.insert(rounds);
+                for (auto& plan : all) {
+                    draws.push_back(std::move(plan));
+                    drawRounds.push_back(rounds);
+                }
+                continue;
+            }
             for (int32_t i = 0; i < _o.Samples; ++i) {
                 draws.push_back(RandomPlan(rounds, random));
                 drawRounds.push_back(rounds);
@@ -230,6 +267,10 @@ private:
         for (int32_t rounds = 1; rounds <= top; ++rounds) {
             PassRate rate = rates.contains(rounds) ? rates[rounds] : PassRate{rounds, 0, 0, false};
             rate.Rounds = rounds;
+            if (enumerated.contains(rounds)) {
+                const int64_t all = std::ranges::count(drawRounds, rounds);
+                rate.Exact = rate.Plans == all;
+            }
             _report.PassRates.push_back(rate);
         }
     }
@@ -242,6 +283,7 @@ private:
     std::vector<int32_t> _dragRank;
     SolveReport _report;
     bool _evaluationsCut = false;
+    std::map<std::vector<int32_t>, Outcome> _played;
 };
 
 void WriteDrag(Platform::JsonOut o, const Drag& d) {
