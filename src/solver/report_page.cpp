@@ -108,7 +108,7 @@ std::string Thumbnail(const LevelRow& row) {
 
 // Bars of the pass rate per number of rounds, 0 to 100 %.
 std::string Chart(const SolveReport& r) {
-    constexpr int32_t W = 220, H = 120, Left = 30, Bottom = 20, Top = 10;
+    constexpr int32_t W = 220, H = 130, Left = 30, Bottom = 20, Top = 18;
     const int32_t n = std::max<int32_t>(1, static_cast<int32_t>(r.PassRates.size()));
     const double slot = static_cast<double>(W - Left - 10) / n;
     std::string svg = "<svg class=\"pass-rate\" data-level=\"" + Escape(r.Level) + "\" width=\"" + std::to_string(W) + "\" height=\"" +
@@ -129,6 +129,9 @@ std::string Chart(const SolveReport& r) {
                "\" width=\"" + Fixed(slot * 0.7, 1) + "\" height=\"" + Fixed(bh, 1) + "\" fill=\"" +
                (p.Plans == 0 ? "#555" : p.Exact ? "#4caf50" : "#2196f3") + "\"><title>" + std::to_string(p.Rounds) + " round(s): " +
                std::to_string(p.Won) + " of " + std::to_string(p.Plans) + (p.Exact ? " (every plan)" : " (sampled)") + "</title></rect>";
+        svg += "<text class=\"rate\" x=\"" + Fixed(x + slot * 0.35, 1) + "\" y=\"" + Fixed(H - Bottom - bh - 3, 1) +
+               "\" font-size=\"10\" text-anchor=\"middle\" fill=\"#fff\">" +
+               (p.Plans > 0 ? Fixed(rate * 100.0, 0) + "% of " + std::to_string(p.Plans) : std::string("not played")) + "</text>";
         svg += "<text x=\"" + Fixed(x + slot * 0.35, 1) + "\" y=\"" + std::to_string(H - 6) +
                "\" font-size=\"10\" text-anchor=\"middle\" fill=\"#ddd\">" + std::to_string(p.Rounds) + "</text>";
     }

@@ -16,6 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The share of the budget the search may take; the rest is kept for the pass-rate sampling.
+constexpr double SearchShare = 0.75;
+
 struct Node {
     std::vector<int32_t> Drags;
     Outcome Result;
@@ -49,7 +52,7 @@ public:
             std::optional<size_t> winner;
             bool cut = false;
             for (size_t at = 0; at < queue.size() && !winner; at += static_cast<size_t>(_o.Batch)) {
-                if (OutOfBudget(0.85)) {
+                if (OutOfBudget(SearchShare)) {
                     cut = true;
                     break;
                 }

@@ -27,7 +27,8 @@ namespace Ironvale::Solver {
 
 struct SolveOptions {
     int32_t MaxRounds = 0;          // 0: one round per player unit
-    double BudgetSeconds = 60.0;    // wall time for the search and the sampling
+    double BudgetSeconds = 60.0;    // wall time: three quarters for the search, the rest (and what it
+                                    // left over) for the pass-rate sampling
     int64_t MaxEvaluations = 0;     // 0: no bound but the time
     int32_t Batch = 24;             // plans played between two looks at the budget
     int32_t Samples = 16;           // random plans per number of rounds for the pass rate

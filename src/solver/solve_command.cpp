@@ -52,7 +52,7 @@ std::optional<double> Number(const std::string& text) {
 // None with the reason in `error`.
 std::optional<Options> Parse(const std::vector<std::string>& args, bool report, std::string& error) {
     Options o;
-    o.Search.BudgetSeconds = report ? 30.0 : 60.0;
+    o.Search.BudgetSeconds = report ? 90.0 : 60.0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::string* value = i + 1 < args.size() ? &args[i + 1] : nullptr;

@@ -43,6 +43,11 @@ const ArgsCase kCases[] = {
     {{"sim", "--level", "Level_01", "--frames", "9"}, false, Mode::Play, std::nullopt},    // bounded by seconds
     {{"sim", "--script", "s.json"}, false, Mode::Play, std::nullopt},                      // a script needs a level
     {{"play", "--level", "Level_01", "--trace", "t.jsonl"}, false, Mode::Play, std::nullopt},
+    // The solver's look at a level, or at the level list: headless only.
+    {{"sim", "--level", "Level_01", "--describe", "l.json"}, true, Mode::Sim, std::nullopt},
+    {{"sim", "--describe", "levels.json"}, true, Mode::Sim, std::nullopt},
+    {{"play", "--level", "Level_01", "--describe", "l.json"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--describe"}, false, Mode::Play, std::nullopt},
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};
