@@ -70,6 +70,8 @@ std::vector<Outcome> Playthroughs::Run(const std::vector<std::string>& scripts, 
             const auto pid = Platform::ChildProcess::Start(_options.Program, args, dir / "log.txt");
             if (!pid) {
                 outcomes[index].Error = "the program could not be started";
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
                 continue;
             }
             running[*pid] = index;

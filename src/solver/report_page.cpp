@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -177,9 +178,8 @@ std::vector<std::string> LevelListFromJson(std::string_view text) {
     return names;
 }
 
-LevelPicture TakePicture(const std::filesystem::path& program, const std::filesystem::path& out, const std::string& level,
-                    const std::vector<std::string>& extraArgs, const std::filesystem::path& work) {
-    (void)out;
+LevelPicture TakePicture(const std::filesystem::path& program, const std::string& level,
+                         const std::vector<std::string>& extraArgs, const std::filesystem::path& work) {
     std::filesystem::create_directories(work / "picture");
     const std::filesystem::path file = work / "picture" / (level + ".png");
     std::vector<std::string> args{"play", "--level", level, "--screenshot", file.string(), "--frames", "8", "--size",

@@ -34,9 +34,8 @@ struct LevelRow {
 [[nodiscard]] std::vector<std::string> LevelListFromJson(std::string_view text);
 
 // Renders the level offscreen (`ironvale play --screenshot`); the picture, or an empty one.
-[[nodiscard]] LevelPicture TakePicture(const std::filesystem::path& program, const std::filesystem::path& out,
-                                  const std::string& level, const std::vector<std::string>& extraArgs,
-                                  const std::filesystem::path& work);
+[[nodiscard]] LevelPicture TakePicture(const std::filesystem::path& program, const std::string& level,
+                                       const std::vector<std::string>& extraArgs, const std::filesystem::path& work);
 
 // index.html in `dir`; false with the reason in `error`.
 [[nodiscard]] bool WritePage(const std::filesystem::path& dir, const std::vector<LevelRow>& rows, std::string& error);

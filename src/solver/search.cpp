@@ -84,8 +84,8 @@ public:
             parents.clear();
             for (Node& n : played)
                 if (n.Result.Kind == Result::Undecided) parents.push_back(std::move(n));
-            if (rounds == _report.MaxRounds) _report.StoppedBy = "searched";
         }
+        if (_report.StoppedBy.empty()) _report.StoppedBy = "searched";
         _report.FewerRuledOut = _report.Won;
         for (int32_t r = 1; r < _report.FewestRounds; ++r)
             if (std::ranges::find(_report.RuledOut, r) == _report.RuledOut.end()) _report.FewerRuledOut = false;

@@ -221,6 +221,7 @@ int SolveLevel(const std::filesystem::path& program, const Options& o, const std
         report.Verified = replay.Won() && replay.Rounds == report.FewestRounds;
         if (!report.Verified) {
             report.Won = false;
+            report.Winner.Rounds.clear();
             report.StoppedBy = "replay";
             report.Broken.push_back("the found plan did not replay to its win");
         }
@@ -300,7 +301,7 @@ int ReportCommand(const std::vector<std::string>& args) {
             row.Layout = std::move(solved.Layout);
             if (code != 0) ++failures;
             // The level's own picture, as the renderer draws it offscreen.
-            row.Picture = TakePicture(program, *o->Out, levels[i], AssetArgs(*o), dir);
+            row.Picture = TakePicture(program, levels[i], AssetArgs(*o), dir);
         }
         std::cerr << "report: " << levels[i] << ": "
                   << (row.Report.Won ? "won in " + std::to_string(row.Report.FewestRounds) + " round(s)" : "no win") << '\n';

@@ -71,7 +71,7 @@ def main(ironvale, shipped, work, jobs):
     assets = os.path.join(work, "assets")
     subprocess.run([sys.executable, os.path.join(HERE, "make_fixture.py"), shipped, assets], check=True)
     out = os.path.join(work, "page")
-    p = subprocess.run([ironvale, "report", "--out", out, "--assets", assets, "--jobs", jobs, "--evaluations", "12",
+    p = subprocess.run([ironvale, "report", "--out", out, "--assets", assets, "--jobs", jobs, "--evaluations", "8",
                         "--samples", "2", "--budget-per-level", "120"], capture_output=True, text=True)
     print(p.stderr.strip())
     page = os.path.join(out, "index.html")

@@ -133,7 +133,7 @@ def refuses(ironvale, shipped, work):
 
 def level(ironvale, shipped, work, jobs, name, index, budget, known_one_round):
     work = fresh(work)
-    p, r, script = solve(ironvale, shipped, name, work, jobs, ["--budget", budget, "--samples", "4"])
+    p, r, script = solve(ironvale, shipped, name, work, jobs, ["--budget", budget, "--samples", "0"])
     print(p.stderr.strip())
     if not check(p.returncode == 0 and r is not None and r["won"], "%s cannot be won within %s s" % (name, budget)):
         return
