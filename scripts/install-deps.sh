@@ -15,6 +15,7 @@ packages=(
     libsqlite3-dev sqlite3
     libimgui-dev
     xvfb xauth libgl1-mesa-dri
+    chromium
 )
 
 missing=()

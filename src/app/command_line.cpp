@@ -49,6 +49,7 @@ const char* UsageText() {
            "       ironvale sim --session [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S] [--trace-every S]\n"
            "       ironvale check-content [--assets DIR]\n"
+
            "       ironvale --version | --help\n";
 }
 
@@ -146,6 +147,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--trace needs a file (or - for standard output)"};
             line.Trace = *text;
+        } else if (arg == "--describe") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return {std::nullopt, "--describe needs a file"};
+            line.Describe = *text;
         } else if (arg == "--max-seconds") {
             const std::string* text = value();
             const auto seconds = text != nullptr ? ParseSeconds(*text) : std::nullopt;
@@ -182,6 +187,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (line.Session && line.Command != Mode::Sim) return {std::nullopt, "--session belongs to sim"};
     if (line.Session && line.Level)
         return {std::nullopt, "sim --session plays the stored progress; it takes no --level"};
+    if (line.Describe && line.Command != Mode::Sim) return {std::nullopt, "--describe belongs to sim"};
     const bool scriptedPicture = line.Command == Mode::Play && line.Level && line.Screenshot && !line.Trace;
     if ((line.Script || line.Trace) && !(line.Command == Mode::Sim && (line.Level || line.Session)) && !scriptedPicture)
         return {std::nullopt, "--script and --trace belong to sim --level NAME or sim --session (a script also to a play --screenshot)"};

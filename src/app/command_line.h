@@ -35,6 +35,9 @@ struct CommandLine {
     double MaxSeconds = 600.0;
     // sim --level --trace: every this many game seconds, one line per living unit (off: none).
     std::optional<double> TraceEvery;
+    // sim: write what the solver needs to know of the level (--level) or the level list, as JSON,
+    // to this file and stop before playing.
+    std::optional<std::filesystem::path> Describe;
 };
 
 struct ParseResult {

@@ -33,6 +33,8 @@
 #include "platform/ui/canvas_painter.h"
 #include "platform/ui/event_system.h"
 #include "services/ads_system.h"
+#include "solver/level_layout.h"
+#include "solver/solve_command.h"
 
 namespace {
 
@@ -125,6 +127,15 @@ int Run(const Ironvale::App::CommandLine& line) {
     const auto& settings = Platform::ProjectSettings::Load(assets);
     Ironvale::App::ApplyProjectSettings(settings);
 
+    // The solver's look at the level list: the names, nothing played.
+    if (line.Describe && !line.Level) {
+        std::string names = "{\"levels\": [";
+        for (const std::string& name : Ironvale::App::LevelNames()) names += (names.back() == '[' ? "\"" : ", \"") + name + "\"";
+        std::ofstream out(*line.Describe, std::ios::binary | std::ios::trunc);
+        out << names << "]}\n";
+        return out ? 0 : Refuse("describe " + line.Describe->string() + " cannot be written");
+    }
+
     Platform::EngineConfig config;
     config.Headless = line.Command == Ironvale::App::Mode::Sim;
     config.Seed = line.Seed;
@@ -206,6 +217,11 @@ int Run(const Ironvale::App::CommandLine& line) {
     if (levelSim) {
         std::string error;
         if (!sim->Boot(error)) return Refuse(error);
+        if (line.Describe) {
+            std::ofstream out(*line.Describe, std::ios::binary | std::ios::trunc);
+            out << Ironvale::Solver::DescribeLoadedLevel(*line.Level) << '\n';
+            return out ? 0 : Refuse("describe " + line.Describe->string() + " cannot be written");
+        }
         if (!sim->Run(engine, error)) return Refuse(error);
         return 0;
     }
@@ -253,16 +269,22 @@ int Run(const Ironvale::App::CommandLine& line) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The solver's commands read their own arguments.
+    if (!args.empty() && (args[0] == "solve" || args[0] == "report")) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        return args[0] == "solve" ? Ironvale::Solver::SolveCommand(rest) : Ironvale::Solver::ReportCommand(rest);
+    }
     const auto parsed = Ironvale::App::ParseCommandLine(args);
     if (!parsed.Line) {
-        std::cerr << "ironvale: " << parsed.Error << '\n' << Ironvale::App::UsageText();
+        std::cerr << "ironvale: " << parsed.Error << '\n' << Ironvale::App::UsageText() << Ironvale::Solver::SolveUsage();
         return 2;
     }
     switch (parsed.Line->Command) {
         case Ironvale::App::Mode::Version: std::cout << "ironvale " << IRONVALE_VERSION << '\n'; return 0;
         case Ironvale::App::Mode::Help:
             std::cout << Ironvale::App::HelpText(
-                Ironvale::App::ListedLevels(Platform::AssetStore::ResolveRoot(parsed.Line->Assets)));
+                             Ironvale::App::ListedLevels(Platform::AssetStore::ResolveRoot(parsed.Line->Assets)))
+                      << Ironvale::Solver::SolveUsage();
             return 0;
         case Ironvale::App::Mode::CheckContent: {
             const auto root = Platform::AssetStore::ResolveRoot(parsed.Line->Assets);

@@ -55,6 +55,11 @@ const ArgsCase kCases[] = {
     {{"sim", "--level", "Level_01", "--trace", "-", "--trace-every", "0.5"}, true, Mode::Sim, std::nullopt},
     {{"sim", "--level", "Level_01", "--trace-every", "0.5"}, false, Mode::Play, std::nullopt},  // no trace
     {{"sim", "--level", "Level_01", "--trace", "-", "--trace-every", "0"}, false, Mode::Play, std::nullopt},
+    // The solver's look at a level, or at the level list: headless only.
+    {{"sim", "--level", "Level_01", "--describe", "l.json"}, true, Mode::Sim, std::nullopt},
+    {{"sim", "--describe", "levels.json"}, true, Mode::Sim, std::nullopt},
+    {{"play", "--level", "Level_01", "--describe", "l.json"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--describe"}, false, Mode::Play, std::nullopt},
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};
