@@ -48,8 +48,10 @@ def overlay(tutorial=None, hint=False):
         children.append({
             "name": "TutorialView",
             "components": [
-                # In the band above the field, which holds nothing of the battle.
-                rect([0, 1], [1, 1], pivot=[0.5, 1], pos=[0, -12], size=[-120, 230]),
+                # In the band below the field, right of the restart control: the band above holds
+                # the level number and the coins, and the speed-up control only shows once the
+                # round runs, when the banner has gone.
+                rect([0, 0], [1, 0], pivot=[0.5, 0], pos=[87, 24], size=[-246, 260]),
                 {"type": "CanvasGroup", "blocksRaycasts": False},
                 {"type": "UIView", "visibleAtStart": False, "showOnEvents": ["ShowCustomTutorial"],
                  "hideOnEvents": ["RoundStageRunning", "LevelVictory", "LevelDefeat"]}],
