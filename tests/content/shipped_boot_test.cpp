@@ -157,8 +157,9 @@ TEST_F(ShippedBoot, EveryLevelHearsTestersTapsOnPressureButtons) {
     }
 }
 
-// On a phone-sized portrait screen the tutorial banner sits in the band above the field: it hides
-// nothing of the battle (the far enemies and their health bars stand at the field's far edge).
+// On a phone-sized portrait screen the tutorial banner sits in the band below the field, beside the
+// restart control: it hides nothing of the battle (the player's units and their health bars stand
+// near the field's near edge) and nothing of the interface.
 TEST_F(ShippedBoot, TheTutorialBannerHidesNothingOfTheField) {
     Platform::Screen::SetSize(540, 960);
     ASSERT_TRUE(Platform::SceneManager::LoadScene("Boot"));
@@ -169,32 +170,45 @@ TEST_F(ShippedBoot, TheTutorialBannerHidesNothingOfTheField) {
         const Platform::GameObject* view = Platform::GameObject::Find("TutorialView");
         ASSERT_NE(view, nullptr) << level;
         // Laid out as the window's canvas drawing does before it paints.
-        auto* canvas = Platform::GameObject::Find("Overlay")->GetComponent<Platform::UI::Canvas>();
-        ASSERT_NE(canvas, nullptr);
-        canvas->UpdateLayout();
-        const auto* rect = view->GetComponent<Platform::UI::RectTransform>();
-        ASSERT_NE(rect, nullptr);
-        std::array<Platform::Vector3, 4> corners{};
-        rect->GetWorldCorners(corners);  // screen pixels on the overlay, y up
-        float bottom = corners[0].y;
-        for (const auto& c : corners) bottom = std::min(bottom, c.y);
+        for (const char* canvasName : {"Overlay", "Hud"}) {
+            auto* canvas = Platform::GameObject::Find(canvasName)->GetComponent<Platform::UI::Canvas>();
+            ASSERT_NE(canvas, nullptr) << canvasName;
+            canvas->UpdateLayout();
+        }
+        auto cornersOf = [](const Platform::GameObject& object) {
+            std::array<Platform::Vector3, 4> corners{};
+            if (const auto* rect = object.GetComponent<Platform::UI::RectTransform>()) rect->GetWorldCorners(corners);
+            return corners;  // screen pixels, y up
+        };
+        const auto corners = cornersOf(*view);
+        float bottom = corners[0].y, top = corners[0].y, left = corners[0].x, right = corners[0].x;
+        for (const auto& c : corners) {
+            bottom = std::min(bottom, c.y);
+            top = std::max(top, c.y);
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+        }
         const Platform::Camera* camera = Platform::Camera::Main();
         ASSERT_NE(camera, nullptr);
-        // The far edge of the field with its border, and every unit's health bar.
-        float fieldTop = 0.f;
-        for (const float x : {-6.4f, 6.4f}) fieldTop = std::max(fieldTop, camera->WorldToScreenPoint({x, 0.f, 10.4f}).y);
-        EXPECT_GT(bottom, fieldTop) << level << ": the banner reaches down into the field";
+        // The near edge of the field with its border, and every unit's health bar.
+        float fieldBottom = 960.f;
+        for (const float x : {-6.4f, 6.4f})
+            fieldBottom = std::min(fieldBottom, camera->WorldToScreenPoint({x, 0.f, -10.4f}).y);
+        EXPECT_LT(top, fieldBottom) << level << ": the banner reaches up into the field";
         int bars = 0;
         for (const Ironvale::UnitHealthBar* bar : Platform::Object::FindObjectsOfType<Ironvale::UnitHealthBar>()) {
-            const auto* barRect = bar->GetComponent<Platform::UI::RectTransform>();
-            if (barRect == nullptr) continue;
-            std::array<Platform::Vector3, 4> barCorners{};
-            barRect->GetWorldCorners(barCorners);
-            for (const auto& c : barCorners) EXPECT_LT(c.y, bottom) << level << ": a health bar under the banner";
+            for (const auto& c : cornersOf(bar->GetGameObject())) EXPECT_GT(c.y, top) << level << ": a health bar under the banner";
             ++bars;
         }
         EXPECT_GT(bars, 0) << level;
-        EXPECT_LE(corners[1].y, 960.f + 0.5f) << level << ": and stays on the screen";
+        // Beside the restart control, never over it.
+        const Platform::GameObject* restart = Platform::GameObject::Find("Restart");
+        ASSERT_NE(restart, nullptr) << level;
+        float restartRight = 0.f;
+        for (const auto& c : cornersOf(*restart)) restartRight = std::max(restartRight, c.x);
+        EXPECT_GT(left, restartRight) << level << ": the banner covers the restart control";
+        EXPECT_GE(bottom, -0.5f) << level << ": and stays on the screen";
+        EXPECT_LE(right, 540.f + 0.5f) << level;
         ++banners;
     }
     EXPECT_EQ(banners, 3);
