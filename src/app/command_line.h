@@ -30,7 +30,12 @@ struct CommandLine {
     std::optional<std::filesystem::path> Script;
     std::optional<std::string> Trace;
     double MaxSeconds = 600.0;
+    // Every log line on the terminal, not only warnings and errors.
+    bool Verbose = false;
 };
+
+// The longest a headless level may be asked to run: a day of game time.
+inline constexpr double MaxSimSeconds = 86400.0;
 
 struct ParseResult {
     std::optional<CommandLine> Line;  // empty when the arguments are wrong

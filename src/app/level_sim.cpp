@@ -310,6 +310,7 @@ void LevelSim::Run(Platform::Engine& engine) {
         if (engine.Covered()) coveredAt = now;
         if (resultAt && now - std::max(*resultAt, coveredAt) >= 1.0 - 1e-9) break;
         if (LevelCore::Instance() == nullptr) break;  // the level scene went away
+        if (engine.QuitRequested()) break;            // Ctrl+C or termination: end as usual
         engine.Step();
     }
 

@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(App, SimScriptRefuses,
                                          BadScript{R"({"ads": {"interstitial": {"latency": [2, 1]}}, "steps": []})",
                                                    "latency"},
                                          BadScript{R"({"ads": {"rewarded": {"load_failures": []}}, "steps": []})",
-                                                   "load_failures"}),
+                                                   "load_failures"},
+                                         // The second "after" would silently win.
+                                         BadScript{R"({"steps": [{"after": 1, "after": 900}]})",
+                                                   "the key \"after\" appears twice"},
+                                         BadScript{R"({"steps": []} {"steps": [{"after": 1}]})", "not valid JSON"}),
                          [](const testing::TestParamInfo<BadScript>& info) {
                              return "Script" + std::to_string(info.index);
                          });
