@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kProgram = IRONVALE_PROGRAM;
+// Windows of the program open without a display.
+const bool kOffscreen = ::setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
 const fs::path kSource = IRONVALE_SOURCE_DIR;
 
 struct Scratch {
@@ -124,6 +126,8 @@ const RefusalCase kRefusals[] = {
     {"MaxSecondsForEver", {"sim", "--level", "Level_01", "--max-seconds", "1e12"}, 2, "--max-seconds"},
     {"TraceOnAFullDisk", {"sim", "--level", "Level_01", "--max-seconds", "2", "--trace", "/dev/full"}, 1,
      "trace /dev/full could not be written"},
+    {"ScreenshotOnAFullDisk", {"play", "--screenshot", "{S}/full.png", "--frames", "2"}, 1,
+     "screenshot {S}/full.png could not be written"},
     {"TraceIsTheScript", {"sim", "--level", "Level_01", "--script", "{S}/script.json", "--trace", "{S}/./script.json"}, 2,
      "is the script itself"},
 };
@@ -145,6 +149,7 @@ TEST_P(ProgramRefuses, WithItsExitCodeAndOneLine) {
     s.Write("tiny-frame/project_settings.json", R"({"frameDelta": 1e-30})");
     const std::string script = R"({"steps": [{"after": 0.5}]})";
     s.Write("script.json", script);
+    fs::create_symlink("/dev/full", s.Root / "full.png");
     std::vector<std::string> args;
     for (const std::string& a : c.Args) args.push_back(Expand(a, s.Root));
     if (std::find(args.begin(), args.end(), "--data-dir") == args.end()) {
@@ -225,6 +230,21 @@ TEST(Program, ANormalStartPrintsAHandfulOfLines) {
                     s.Root);
     ASSERT_EQ(verbose.Wait(std::chrono::seconds(120)), 0) << verbose.Err();
     EXPECT_NE(verbose.Err().find("[info]"), std::string::npos);
+}
+
+// The window's start: the sound libraries' complaints about a missing card stay off the
+// terminal, and the picture is written.
+TEST(Program, AWindowStartsQuietly) {
+    ASSERT_TRUE(kOffscreen);
+    Scratch s;
+    const fs::path shot = s.Root / "shot.png";
+    Program run({"play", "--screenshot", shot.string(), "--frames", "3", "--data-dir", (s.Root / "data").string()}, s.Root);
+    ASSERT_EQ(run.Wait(std::chrono::seconds(120)), 0) << run.Err();
+    EXPECT_GT(fs::file_size(shot), 1000u);
+    const std::string said = run.Err();
+    EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+    EXPECT_EQ(said.find("AL lib"), std::string::npos) << said;
+    EXPECT_EQ(said.find("[info]"), std::string::npos) << said;
 }
 
 }  // namespace

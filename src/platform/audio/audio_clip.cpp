@@ -88,21 +88,41 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::filesystem::path& file,
         context.Error("sound file '" + file.string() + "' not found");
         return nullptr;
     }
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                                &channels, &rate, &decoded);
-    if (frames < 0 || decoded == nullptr) {
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &error, nullptr);
+    if (vorbis == nullptr) {
         context.Error("sound '" + file.string() + "' is not a readable Ogg Vorbis file");
         return nullptr;
     }
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    const int channels = info.channels;
+    const int rate = static_cast<int>(info.sample_rate);
+    if (channels < 1 || rate < 1000 || rate > 192000) {
+        stb_vorbis_close(vorbis);
+        context.Error(Format("sound '{0}' has {1} channels at {2} Hz", file.string(), channels, rate));
+        return nullptr;
+    }
+    // Decoded piece by piece, up to a bound: a small file of tiny packets can claim hours.
+    const int kept = std::min(channels, 2);
+    const int64_t maxFrames = static_cast<int64_t>(rate) * MaxOggSeconds;
     std::vector<int16_t> samples;
-    const int kept = std::clamp(channels, 1, 2);
-    samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(kept));
-    // More than two channels: the first two are kept.
-    for (int f = 0; f < frames; ++f)
-        for (int c = 0; c < kept; ++c) samples.push_back(decoded[static_cast<size_t>(f) * channels + c]);
-    std::free(decoded);
+    std::vector<short> piece(4096 * static_cast<size_t>(channels));
+    int64_t frames = 0;
+    for (;;) {
+        const int got = stb_vorbis_get_samples_short_interleaved(vorbis, channels, piece.data(), static_cast<int>(piece.size()));
+        if (got <= 0) break;
+        // More than two channels: the first two are kept.
+        for (int f = 0; f < got; ++f)
+            for (int c = 0; c < kept; ++c) samples.push_back(piece[static_cast<size_t>(f) * channels + c]);
+        frames += got;
+        if (frames > maxFrames) {
+            stb_vorbis_close(vorbis);
+            context.Error(Format("sound '{0}' is longer than {1} seconds", file.string(), MaxOggSeconds));
+            return nullptr;
+        }
+    }
+    stb_vorbis_close(vorbis);
     return std::make_unique<AudioClip>(rate, kept, std::move(samples));
 }
 

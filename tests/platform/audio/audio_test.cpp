@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +107,21 @@ TEST_F(AudioFiles, ClipsLoadByExtensionOrReportTheFile) {
     LogCapture log;
     EXPECT_EQ(AssetStore::Load<AudioClip>("audio/missing.wav"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+// Ogg Vorbis is decoded piece by piece: the whole clip, at its own rate (0.1 s at 8 kHz here).
+TEST_F(AudioFiles, AnOggFileDecodesWhole) {
+    std::ifstream in(IRONVALE_OGG_SEED, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u);
+    Write("click.ogg", bytes.substr(1));
+    LogCapture log;
+    AudioClip* clip = AssetStore::Load<AudioClip>("audio/click.ogg");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Frequency(), 8000);
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_NEAR(clip->Length(), 0.1f, 0.01f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 // A 0.5 s clip made in code.
