@@ -168,7 +168,12 @@ int Run(const Ironvale::App::CommandLine& line) {
     if (line.Command == Ironvale::App::Mode::Sim) Platform::Sdk::NetworkReachability::SetOverride(true);
 
     Platform::AssetStore::SetRoot(assets);
-    const auto& settings = Platform::ProjectSettings::Load(assets);
+    const Platform::ProjectSettings* loaded = nullptr;
+    {
+        Platform::LogCapture once;  // in the log file; the terminal gets the one line below
+        loaded = &Platform::ProjectSettings::Load(assets);
+    }
+    const Platform::ProjectSettings& settings = *loaded;
     if (!Platform::ProjectSettings::LoadProblems().empty())
         return Refuse(Platform::ProjectSettings::LoadProblems().front().ToString());
     Ironvale::App::ApplyProjectSettings(settings);

@@ -2,6 +2,7 @@
 // a folder named there, goes through the target once. Built into the normal test suite so that a
 // crash fixed once stays fixed.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the readers of the one-of-a-kind files: the first byte picks
-// project_settings.json, build_scenes.json or a settings asset (any type the game registers,
-// against the shipped assets folder). Whatever the bytes, the result is problems reported with
-// defaults kept, never a crash or undefined behaviour.
+// project_settings.json, build_scenes.json or a settings asset (any type the game registers; its
+// references lead nowhere, the content target follows them into the shipped assets). Whatever
+// the bytes, the result is problems reported with defaults kept, never a crash or undefined
+// behaviour.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,7 @@ struct World {
     void Renew() {
         Engine.reset();
         Platform::AssetStore::Clear();
-        Platform::AssetStore::SetRoot(IRONVALE_FUZZ_ASSETS);
+        Platform::AssetStore::SetRoot(Scratch);
         Engine = std::make_unique<Platform::Engine>();
         Runs = 0;
     }
@@ -58,10 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 1: {
             world.Write("build_scenes.json", text);
-            Platform::AssetStore::SetRoot(world.Scratch);
             Platform::SceneManager::ReloadBuildList();
             (void)Platform::SceneManager::BuildScenes();
-            Platform::AssetStore::SetRoot(IRONVALE_FUZZ_ASSETS);
             break;
         }
         default: (void)Platform::AssetStore::LoadFromText("settings/fuzz", text); break;
