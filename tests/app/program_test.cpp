@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -233,6 +234,25 @@ TEST(Program, ANormalStartPrintsAHandfulOfLines) {
                     s.Root);
     ASSERT_EQ(verbose.Wait(std::chrono::seconds(120)), 0) << verbose.Err();
     EXPECT_NE(verbose.Err().find("[info]"), std::string::npos);
+}
+
+// Only the default data directory may fall back to a store in memory: the run goes on, with one
+// warning that says so.
+TEST(Program, AnUnusableDefaultDataDirectoryFallsBackToMemory) {
+    Scratch s;
+    s.Write("file.txt", "not a folder");
+    const char* saved = std::getenv("IRONVALE_DATA_DIR");
+    const std::string previous = saved != nullptr ? saved : "";
+    ::setenv("IRONVALE_DATA_DIR", (s.Root / "file.txt").c_str(), 1);
+    Program run({"sim", "--frames", "2"}, s.Root);
+    if (saved != nullptr) ::setenv("IRONVALE_DATA_DIR", previous.c_str(), 1);
+    else ::unsetenv("IRONVALE_DATA_DIR");
+    ASSERT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Err();
+    const std::string said = run.Err();
+    EXPECT_NE(said.find("[warning] ironvale: the data directory " + (s.Root / "file.txt").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("stored settings last only until the game closes"), std::string::npos) << said;
+    EXPECT_EQ(said.find("[error]"), std::string::npos) << said;
+    EXPECT_EQ(ReadAll(s.Root / "file.txt"), "not a folder");
 }
 
 // The window's start: the sound libraries' complaints about a missing card stay off the
