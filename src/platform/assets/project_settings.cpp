@@ -44,7 +44,7 @@ const ProjectSettings& ProjectSettings::Current() { return Settings(); }
 
 namespace {
 std::vector<ContentProblem>& Problems() {
-    static std::vector<ContentProblem> problems;
+    thread_local std::vector<ContentProblem> problems;  // set-up, as the settings themselves
     return problems;
 }
 }  // namespace
