@@ -165,7 +165,9 @@ TEST_P(ProgramRefuses, WithItsExitCodeAndOneLine) {
     EXPECT_EQ(ReadAll(s.Root / "script.json"), script);  // never written over
     // A refusal is one line (after the log's path, once the log is open); a wrong flag adds the usage.
     const std::string err = run.Err();
-    if (c.Code == 2 && err.find("usage:") == std::string::npos) EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    if (c.Code == 2 && err.find("usage:") == std::string::npos) {
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(App, ProgramRefuses, testing::ValuesIn(kRefusals),

@@ -98,7 +98,7 @@ struct World {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static World& world = *new World;  // never destroyed: the engine state it leans on ends with the thread
     if (++world.Runs > 256 || Platform::AssetStore::Problems().size() > 4096) world.Renew();
     world.Quiet.Clear();
 

@@ -14,7 +14,7 @@
 #include "platform/render/texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Platform::LogCapture quiet;
+    static Platform::LogCapture& quiet = *new Platform::LogCapture;  // never destroyed, as above
     static const std::filesystem::path scratch = [] {
         auto dir = std::filesystem::temp_directory_path() / ("ironvale-fuzz-media-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);

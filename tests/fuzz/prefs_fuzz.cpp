@@ -36,7 +36,7 @@ struct Reader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Platform::LogCapture quiet;
+    static Platform::LogCapture& quiet = *new Platform::LogCapture;  // never destroyed, as above
     static const bool opened = [] {
         Platform::Prefs::OpenInMemory();
         return true;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/assets/asset_store.h"
 #include "platform/audio/audio_module.h"
@@ -18,6 +20,63 @@ IRONVALE_REGISTER_ASSET(Platform::Audio::AudioClip)
 namespace Platform::Audio {
 
 namespace {
+// The first `count` packets of the Ogg stream in `bytes`, put together from its pages; fewer when
+// the pages end first or are not Ogg pages.
+std::vector<std::string> FirstOggPackets(std::string_view bytes, size_t count) {
+    std::vector<std::string> packets;
+    std::string packet;
+    size_t at = 0;
+    while (packets.size() < count && at + 27 <= bytes.size() && bytes.substr(at, 4) == "OggS") {
+        const auto segments = static_cast<uint8_t>(bytes[at + 26]);
+        size_t data = at + 27 + segments;
+        if (data > bytes.size()) break;
+        for (size_t i = 0; i < segments && packets.size() < count; ++i) {
+            const auto lacing = static_cast<uint8_t>(bytes[at + 27 + i]);
+            if (data + lacing > bytes.size()) return packets;
+            packet.append(bytes.data() + data, lacing);
+            data += lacing;
+            if (lacing < 255) {
+                packets.push_back(std::move(packet));
+                packet.clear();
+            }
+        }
+        at = data;
+    }
+    return packets;
+}
+
+uint32_t Little32(std::string_view bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+// The decoder trusts the lengths in the comment header and sizes its buffers by them: a file that
+// claims more vendor text or comments than its packet holds would make it ask for exabytes and
+// fall over. Such a file is refused before it reaches the decoder.
+bool OggCommentsFit(std::string_view bytes) {
+    const std::vector<std::string> packets = FirstOggPackets(bytes, 2);
+    if (packets.size() < 2) return false;
+    const std::string_view comments = packets[1];
+    if (comments.size() < 7 + 4 || comments.substr(0, 7) != std::string_view("\x03vorbis", 7)) return false;
+    size_t at = 7;
+    const uint64_t vendor = Little32(comments, at);
+    at += 4;
+    if (vendor > comments.size() - at) return false;
+    at += vendor;
+    if (comments.size() - at < 4) return false;
+    const uint64_t count = Little32(comments, at);
+    at += 4;
+    if (count > (comments.size() - at) / 4) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (comments.size() - at < 4) return false;
+        const uint64_t length = Little32(comments, at);
+        at += 4;
+        if (length > comments.size() - at) return false;
+        at += length;
+    }
+    return true;
+}
+
 [[maybe_unused]] const bool kLoadersRegistered = [] {
     AssetStore::RegisterFileLoader(".wav", [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
         return AudioClip::FromWav(file, context);
@@ -86,6 +145,10 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::filesystem::path& file,
     std::string bytes;
     if (!AssetStore::ReadFile(file, bytes)) {
         context.Error("sound file '" + file.string() + "' not found");
+        return nullptr;
+    }
+    if (!OggCommentsFit(bytes)) {
+        context.Error("sound '" + file.string() + "' is not a readable Ogg Vorbis file (its headers do not fit its pages)");
         return nullptr;
     }
     int error = 0;
