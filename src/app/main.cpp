@@ -155,12 +155,14 @@ int Run(const Ironvale::App::CommandLine& line) {
         Platform::Prefs::Open(dataDir);
     } else {
         Platform::Log::Warning("ironvale: the data directory " + dataDir.string() + " " + dataProblem +
-                               "; stored settings last only until the game closes, and no log file is kept");
+                               "; stored settings and analytics events last only until the game closes, and no log "
+                               "file is kept");
         Platform::Prefs::OpenInMemory();
     }
     // The analytics service is set up outside the game: its store opens here, counting this launch,
-    // and closes after the engine (whose quit may still report) is gone.
-    Platform::Sdk::Analytics::Start(dataDir);
+    // and closes after the engine (whose quit may still report) is gone. Without a usable data
+    // directory its events stay in memory (bounded), as the warning above says.
+    if (dataProblem.empty()) Platform::Sdk::Analytics::Start(dataDir);
     struct AnalyticsStop {
         ~AnalyticsStop() { Platform::Sdk::Analytics::Stop(); }
     } analyticsStop;

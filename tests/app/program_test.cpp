@@ -252,7 +252,7 @@ TEST(Program, AnUnusableDefaultDataDirectoryFallsBackToMemory) {
     ASSERT_EQ(run.Wait(std::chrono::seconds(60)), 0) << run.Err();
     const std::string said = run.Err();
     EXPECT_NE(said.find("[warning] ironvale: the data directory " + (s.Root / "file.txt").string()), std::string::npos) << said;
-    EXPECT_NE(said.find("stored settings last only until the game closes"), std::string::npos) << said;
+    EXPECT_NE(said.find("last only until the game closes"), std::string::npos) << said;
     EXPECT_EQ(said.find("[error]"), std::string::npos) << said;
     EXPECT_EQ(ReadAll(s.Root / "file.txt"), "not a folder");
 }

@@ -117,6 +117,11 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::filesystem::path& file,
         context.Error("sound '" + file.string() + "' could not be read: " + SDL_GetError());
         return nullptr;
     }
+    if (length == 0) {
+        SDL_FreeWAV(buffer);
+        context.Error("sound '" + file.string() + "' has no samples");
+        return nullptr;
+    }
     // Whatever the file holds becomes 16-bit samples with its own rate and channels.
     const int channels = std::clamp<int>(format.channels, 1, 2);
     SDL_AudioCVT cvt;
@@ -136,6 +141,11 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::filesystem::path& file,
     }
     const size_t bytesOut = cvt.needed != 0 ? static_cast<size_t>(cvt.len_cvt) : length;
     std::vector<int16_t> samples(bytesOut / sizeof(int16_t));
+    // A data chunk of no samples (found by the media fuzzer) is no sound.
+    if (samples.size() < static_cast<size_t>(channels)) {
+        context.Error("sound '" + file.string() + "' has no samples");
+        return nullptr;
+    }
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
     samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
     return std::make_unique<AudioClip>(format.freq, channels, std::move(samples));

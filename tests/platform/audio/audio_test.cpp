@@ -89,6 +89,7 @@ TEST_F(AudioFiles, ClipsLoadByExtensionOrReportTheFile) {
         {"hit.wav", Wav(22050, 1, 16, 0.5f), true, 22050, 1, 0.5f},
         {"shot.wav", Wav(44100, 2, 8, 0.25f), true, 44100, 2, 0.25f},  // 8-bit becomes 16-bit
         {"broken.wav", "RIFF\x10\0\0\0WAVEjunk", false, 0, 0, 0.f},
+        {"empty.wav", Wav(22050, 1, 16, 0.f), false, 0, 0, 0.f},  // a data chunk of no samples
         {"broken.ogg", "OggS but not really", false, 0, 0, 0.f},
     };
     for (const ClipCase& c : cases) {
