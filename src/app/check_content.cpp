@@ -18,6 +18,17 @@ using Platform::ContentProblem;
 // Folders whose JSON files are read as plain text by the game, not as typed assets.
 bool IsPlainText(const std::string& relative) { return relative.rfind("resources/Localization/", 0) == 0; }
 
+// A folder link to the folder it sits in, or to one above it.
+bool LinksToAncestor(const std::filesystem::path& link) {
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(link, ec);
+    if (ec) return true;
+    const auto parent = std::filesystem::canonical(link.parent_path(), ec);
+    if (ec) return true;
+    const auto rest = parent.lexically_relative(target);
+    return !rest.empty() && *rest.begin() != "..";
+}
+
 std::string Relative(const std::filesystem::path& file, const std::filesystem::path& root) {
     return file.lexically_relative(root).generic_string();
 }
@@ -39,10 +50,24 @@ int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
     Platform::ProjectSettings::Load(assetsRoot);
     Platform::Engine engine;
 
-    // Every JSON file, in a stable order so two runs print the same report.
+    // Every JSON file, in a stable order so two runs print the same report. Linked folders are
+    // walked as the game loads through them; a link that leads outside the assets folder is
+    // reported and not followed, as the game refuses to read through it.
     std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(assetsRoot, ec);
+    const auto options = std::filesystem::directory_options::follow_directory_symlink |
+                         std::filesystem::directory_options::skip_permission_denied;
+    for (auto it = std::filesystem::recursive_directory_iterator(assetsRoot, options, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const bool link = it->is_symlink(ec);
+        if (link && !Platform::AssetStore::StaysInsideRoot(it->path())) {
+            problems.push_back({Relative(it->path(), assetsRoot), "", "links outside the assets folder; not read", false});
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory(ec)) {
+            if (link && LinksToAncestor(it->path())) it.disable_recursion_pending();  // a loop: its files are seen already
+            continue;
+        }
         if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());

@@ -20,12 +20,14 @@ std::optional<uint64_t> ParseCount(const std::string& text) {
     return value;
 }
 
-// Seconds: a finite number above 0.
+// Seconds: a number above 0, at most a day of game time.
 std::optional<double> ParseSeconds(const std::string& text) {
     double value = 0.0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty() || !std::isfinite(value) || value <= 0.0) return std::nullopt;
+    if (ec != std::errc() || ptr != end || text.empty() || !std::isfinite(value) || value <= 0.0 ||
+        value > MaxSimSeconds)
+        return std::nullopt;
     return value;
 }
 
@@ -41,7 +43,7 @@ std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR]\n"
+    return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR] [--verbose]\n"
            "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N [--script FILE]]\n"
            "                     [--show-ad interstitial|rewarded|debugger]\n"
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
@@ -118,7 +120,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-        if (arg == "--version") {
+        if (arg == "--verbose") {
+            line.Verbose = true;
+        } else if (arg == "--version") {
             line.Command = Mode::Version;
         } else if (arg == "--help" || arg == "-h") {
             line.Command = Mode::Help;
@@ -154,7 +158,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--max-seconds") {
             const std::string* text = value();
             const auto seconds = text != nullptr ? ParseSeconds(*text) : std::nullopt;
-            if (!seconds) return {std::nullopt, "--max-seconds needs a number of seconds above 0"};
+            if (!seconds) return {std::nullopt, "--max-seconds needs a number of seconds above 0 and at most 86400 (a day)"};
             line.MaxSeconds = *seconds;
         } else if (arg == "--trace-every") {
             const std::string* text = value();

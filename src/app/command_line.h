@@ -38,7 +38,12 @@ struct CommandLine {
     // sim: write what the solver needs to know of the level (--level) or the level list, as JSON,
     // to this file and stop before playing.
     std::optional<std::filesystem::path> Describe;
+    // Every log line on the terminal, not only warnings and errors.
+    bool Verbose = false;
 };
+
+// The longest a headless level may be asked to run: a day of game time.
+inline constexpr double MaxSimSeconds = 86400.0;
 
 struct ParseResult {
     std::optional<CommandLine> Line;  // empty when the arguments are wrong

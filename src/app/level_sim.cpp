@@ -455,6 +455,7 @@ bool LevelSim::Run(Platform::Engine& engine, std::string& error) {
             if (resultAt && now - std::max(*resultAt, coveredAt) >= 1.0 - 1e-9) break;
             if (LevelCore::Instance() == nullptr) break;  // the level scene went away
         }
+        if (engine.QuitRequested()) break;  // Ctrl+C or termination: end as usual
         engine.Step();
         // On the game clock, so a sped-up round samples as often per round second as a plain one.
         if (_options.TraceEvery > 0.0 && Platform::Time::Time() + 1e-9 >= nextSample) {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -38,16 +39,22 @@
 
 namespace {
 
+// The signal that asked us to stop (0: none yet).
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void OnSignal(int) { g_interrupted = 1; }
+// The first Ctrl+C or termination asks for an orderly quit; a second one ends the process at once.
+void OnSignal(int signal) {
+    g_interrupted = signal;
+    std::signal(signal, SIG_DFL);
+}
 
-// Turns Ctrl+C and termination into an orderly quit at the start of the next frame.
+// Turns Ctrl+C and termination into an orderly quit at the start of the next frame, with the
+// shell's exit code for the signal (130 for SIGINT, 143 for SIGTERM).
 class SignalQuit final : public Platform::EngineModule {
 public:
     [[nodiscard]] bool RunsWhileCovered() const override { return true; }
     void PollEvents() override {
-        if (g_interrupted != 0) Platform::Engine::Current().RequestQuit(0);
+        if (g_interrupted != 0) Platform::Engine::Current().RequestQuit(128 + g_interrupted);
     }
 };
 
@@ -86,6 +93,41 @@ int Refuse(const std::string& message) {
     return 2;
 }
 
+// Exit code 1 with one line: something the run made could not be kept.
+int Fail(const std::string& message) {
+    std::cerr << "ironvale: " << message << '\n';
+    return 1;
+}
+
+// Why `directory` cannot hold stored settings and logs (created if missing); empty when it can.
+std::string UnusableDataDirectory(const std::filesystem::path& directory) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    if (!std::filesystem::is_directory(directory, ec)) return "is not a folder and cannot be made one";
+    const std::filesystem::path probe = directory / ".ironvale-write-check";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << 'x';
+        out.close();
+        if (!out) {
+            std::filesystem::remove(probe, ec);
+            return "cannot be written to";
+        }
+    }
+    std::filesystem::remove(probe, ec);
+    return {};
+}
+
+// Ends the trace's last line on disk; false when any of it was lost.
+bool CloseTrace(std::ofstream& file, std::ostream* trace) {
+    if (trace == nullptr) return true;
+    if (trace != &file) return static_cast<bool>(trace->flush());
+    file.flush();
+    const bool written = static_cast<bool>(file);
+    file.close();
+    return written && static_cast<bool>(file);
+}
+
 int Run(const Ironvale::App::CommandLine& line) {
     const bool levelSim = line.Command == Ironvale::App::Mode::Sim && (line.Level.has_value() || line.Session);
 
@@ -97,6 +139,53 @@ int Run(const Ironvale::App::CommandLine& line) {
         if (!loaded) return Refuse("script " + line.Script->string() + ": " + error);
         script = std::move(*loaded);
     }
+    // Writing the trace over the script would lose the script.
+    if (line.Trace && *line.Trace != "-" && line.Script) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(*line.Trace, *line.Script, ec))
+            return Refuse("--trace " + *line.Trace + " is the script itself; write the trace to another file");
+    }
+    const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
+    if (const std::string why = Ironvale::App::NotAnAssetsFolder(assets); !why.empty()) return Refuse(why);
+
+    // An explicit data directory must be usable; only the default one falls back to memory.
+    const auto dataDir = Platform::ResolveDataDirectory(line.DataDir);
+    const std::string dataProblem = UnusableDataDirectory(dataDir);
+    if (!dataProblem.empty() && line.DataDir)
+        return Refuse("--data-dir " + dataDir.string() + " " + dataProblem);
+    Platform::Log::SetTerminalLevel(line.Verbose ? Platform::LogLevel::Info : Platform::LogLevel::Warning);
+    Platform::SetDataDirectory(dataDir);
+    if (dataProblem.empty()) {
+        const auto logFile = dataDir / "logs" / "ironvale.log";
+        if (Platform::Log::OpenFile(logFile)) std::cerr << "ironvale: log " << logFile.string() << '\n';
+        Platform::Prefs::Open(dataDir);
+    } else {
+        Platform::Log::Warning("ironvale: the data directory " + dataDir.string() + " " + dataProblem +
+                               "; stored settings and analytics events last only until the game closes, and no log "
+                               "file is kept");
+        Platform::Prefs::OpenInMemory();
+    }
+    // The analytics service is set up outside the game: its store opens here, counting this launch,
+    // and closes after the engine (whose quit may still report) is gone. Without a usable data
+    // directory its events stay in memory (bounded), as the warning above says.
+    if (dataProblem.empty()) Platform::Sdk::Analytics::Start(dataDir);
+    struct AnalyticsStop {
+        ~AnalyticsStop() { Platform::Sdk::Analytics::Stop(); }
+    } analyticsStop;
+    // Headless runs are a function of their inputs: the network is always there for them.
+    if (line.Command == Ironvale::App::Mode::Sim) Platform::Sdk::NetworkReachability::SetOverride(true);
+
+    Platform::AssetStore::SetRoot(assets);
+    const Platform::ProjectSettings* loaded = nullptr;
+    {
+        Platform::LogCapture once;  // in the log file; the terminal gets the one line below
+        loaded = &Platform::ProjectSettings::Load(assets);
+    }
+    const Platform::ProjectSettings& settings = *loaded;
+    if (!Platform::ProjectSettings::LoadProblems().empty())
+        return Refuse(Platform::ProjectSettings::LoadProblems().front().ToString());
+    Ironvale::App::ApplyProjectSettings(settings);
+
     std::ofstream traceFile;
     std::ostream* trace = nullptr;
     if (line.Trace) {
@@ -108,24 +197,6 @@ int Run(const Ironvale::App::CommandLine& line) {
             trace = &traceFile;
         }
     }
-
-    const auto dataDir = Platform::ResolveDataDirectory(line.DataDir);
-    Platform::SetDataDirectory(dataDir);
-    Platform::Log::OpenFile(dataDir / "logs" / "ironvale.log");
-    Platform::Prefs::Open(dataDir);
-    // The analytics service is set up outside the game: its store opens here, counting this launch,
-    // and closes after the engine (whose quit may still report) is gone.
-    Platform::Sdk::Analytics::Start(dataDir);
-    struct AnalyticsStop {
-        ~AnalyticsStop() { Platform::Sdk::Analytics::Stop(); }
-    } analyticsStop;
-    // Headless runs are a function of their inputs: the network is always there for them.
-    if (line.Command == Ironvale::App::Mode::Sim) Platform::Sdk::NetworkReachability::SetOverride(true);
-
-    const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
-    Platform::AssetStore::SetRoot(assets);
-    const auto& settings = Platform::ProjectSettings::Load(assets);
-    Ironvale::App::ApplyProjectSettings(settings);
 
     // The solver's look at the level list: the names, nothing played.
     if (line.Describe && !line.Level) {
@@ -222,8 +293,12 @@ int Run(const Ironvale::App::CommandLine& line) {
             out << Ironvale::Solver::DescribeLoadedLevel(*line.Level) << '\n';
             return out ? 0 : Refuse("describe " + line.Describe->string() + " cannot be written");
         }
-        if (!sim->Run(engine, error)) return Refuse(error);
-        return 0;
+        const bool ran = sim->Run(engine, error);
+        if (!CloseTrace(traceFile, trace))
+            return Fail("trace " + (*line.Trace == "-" ? std::string("(standard output)") : *line.Trace) +
+                        " could not be written completely");
+        if (!ran) return Refuse(error);
+        return engine.QuitRequested() ? engine.ExitCode() : 0;
     }
     if (windowed && sim) {
         std::string error;
@@ -252,17 +327,25 @@ int Run(const Ironvale::App::CommandLine& line) {
         engine.RunFrames(frames);
         Platform::Log::Info(Platform::Format("sim: ran {0} frames of scene '{1}'", engine.FrameCount(),
                                              Platform::SceneManager::GetActiveScene().Name()));
-        return 0;
+        return engine.QuitRequested() ? engine.ExitCode() : 0;
     }
     if (line.Screenshot) {
         engine.RunFrames(*line.Frames);
-        return render.SaveScreenshot(*line.Screenshot) ? 0 : 1;
+        if (engine.QuitRequested()) return engine.ExitCode();
+        return render.SaveScreenshot(*line.Screenshot) ? 0 : Fail("screenshot " + line.Screenshot->string() + " could not be written");
     }
     if (line.Frames) {
         engine.RunFrames(*line.Frames);
-        return 0;
+        return engine.QuitRequested() ? engine.ExitCode() : 0;
     }
     return Platform::Render::RunWindowed(engine, render);
+}
+
+// What the program wrote on standard output must have arrived.
+int Finish(int code) {
+    std::cout.flush();
+    if (!std::cout && code == 0) return Fail("standard output could not be written");
+    return code;
 }
 
 }  // namespace
@@ -280,22 +363,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     switch (parsed.Line->Command) {
-        case Ironvale::App::Mode::Version: std::cout << "ironvale " << IRONVALE_VERSION << '\n'; return 0;
+        case Ironvale::App::Mode::Version: std::cout << "ironvale " << IRONVALE_VERSION << '\n'; return Finish(0);
         case Ironvale::App::Mode::Help:
             std::cout << Ironvale::App::HelpText(
                              Ironvale::App::ListedLevels(Platform::AssetStore::ResolveRoot(parsed.Line->Assets)))
                       << Ironvale::Solver::SolveUsage();
-            return 0;
+            return Finish(0);
         case Ironvale::App::Mode::CheckContent: {
             const auto root = Platform::AssetStore::ResolveRoot(parsed.Line->Assets);
+            if (const std::string why = Ironvale::App::NotAnAssetsFolder(root); !why.empty()) return Refuse(why);
             const int errors = Ironvale::App::CheckContent(root, std::cout);
             std::cout << "check-content: " << root.string() << ": "
                       << (errors == 0 ? std::string("no problems") : std::to_string(errors) + " problem(s)") << '\n';
-            return errors == 0 ? 0 : 1;
+            return Finish(errors == 0 ? 0 : 1);
         }
         default: break;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    return Run(*parsed.Line);
+    const int code = Finish(Run(*parsed.Line));
+    Platform::Prefs::Close();
+    Platform::Log::CloseFile();
+    return code;
 }

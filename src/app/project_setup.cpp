@@ -19,4 +19,14 @@ void ApplyProjectSettings(const Platform::ProjectSettings& settings) {
     Platform::Navigation::NavMesh::SetSettings(settings.navigation);
 }
 
+std::string NotAnAssetsFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::string name = folder.string();
+    if (!std::filesystem::exists(folder, ec)) return "the assets folder " + name + " does not exist";
+    if (!std::filesystem::is_directory(folder, ec)) return "the assets folder " + name + " is not a folder";
+    if (!std::filesystem::is_regular_file(folder / "project_settings.json", ec))
+        return name + " is not an assets folder (it has no project_settings.json)";
+    return {};
+}
+
 }  // namespace Ironvale::App

@@ -7,8 +7,8 @@ namespace Ironvale {
 void AdsSettings::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
     r.Field("debugMode", &AdsSettings::debugMode);
-    r.Field("initialDelayForInterstitial", &AdsSettings::initialDelayForInterstitial);
-    r.Field("minDelayBetweenInterstitial", &AdsSettings::minDelayBetweenInterstitial);
+    r.Field("initialDelayForInterstitial", &AdsSettings::initialDelayForInterstitial, Platform::FieldRange::Between(0.0, 86400.0));
+    r.Field("minDelayBetweenInterstitial", &AdsSettings::minDelayBetweenInterstitial, Platform::FieldRange::Between(0.0, 86400.0));
 }
 
 void AdsSettings::ResetInterstitialData() const { Platform::Prefs::DeleteKey(InitialInterstitialDoneKey); }

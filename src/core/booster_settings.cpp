@@ -9,7 +9,7 @@ void BoosterEffectsDescriptor::Reflect(Platform::Reflector& r) {
 
 void BoosterSettings::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
-    r.Field("pickupDistance", &BoosterSettings::pickupDistance);
+    r.Field("pickupDistance", &BoosterSettings::pickupDistance, Platform::FieldRange::Between(0.0, 1000.0));
     r.Field("effects", &BoosterSettings::effects);
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <ranges>
 #include <vector>
 
 #include "core/i_unit.h"
@@ -52,16 +51,52 @@ public:
     // The unit whose body is `go` or `go`'s direct parent (a collider on the body or one level below).
     [[nodiscard]] std::shared_ptr<IUnit> GetUnitBySceneObject(const Platform::GameObject* go) const;
 
+    // The units of a list that pass a test, walked lazily (our own, not a library view: the
+    // browser build's C++ library has none that fits).
+    class UnitsWhere {
+    public:
+        using Test = bool (*)(const IUnit&);
+        class Iterator {
+        public:
+            Iterator(const std::vector<std::shared_ptr<IUnit>>& units, size_t at, Test test)
+                : _units(&units), _at(at), _test(test) {
+                Skip();
+            }
+            const std::shared_ptr<IUnit>& operator*() const { return (*_units)[_at]; }
+            Iterator& operator++() {
+                ++_at;
+                Skip();
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return _at == other._at; }
+
+        private:
+            void Skip() {
+                while (_at < _units->size() && !_test(*(*_units)[_at])) ++_at;
+            }
+            const std::vector<std::shared_ptr<IUnit>>* _units;
+            size_t _at;
+            Test _test;
+        };
+        UnitsWhere(const std::vector<std::shared_ptr<IUnit>>& units, Test test) : _units(units), _test(test) {}
+        [[nodiscard]] Iterator begin() const { return {_units, 0, _test}; }
+        [[nodiscard]] Iterator end() const { return {_units, _units.size(), _test}; }
+
+    private:
+        const std::vector<std::shared_ptr<IUnit>>& _units;
+        Test _test;
+    };
+
     // Lazy views over the live list: copy them before keeping them past the frame.
-    [[nodiscard]] auto GetAllAliveUnits() const {
-        return _createdUnits | std::views::filter([](const std::shared_ptr<IUnit>& u) { return u->Health() > 0; });
+    [[nodiscard]] UnitsWhere GetAllAliveUnits() const {
+        return {_createdUnits, [](const IUnit& u) { return u.Health() > 0; }};
     }
     // Dead units are included in both sides.
-    [[nodiscard]] auto GetAllies() const {
-        return _createdUnits | std::views::filter([](const std::shared_ptr<IUnit>& u) { return u->IsPlayerSide(); });
+    [[nodiscard]] UnitsWhere GetAllies() const {
+        return {_createdUnits, [](const IUnit& u) { return u.IsPlayerSide(); }};
     }
-    [[nodiscard]] auto GetEnemies() const {
-        return _createdUnits | std::views::filter([](const std::shared_ptr<IUnit>& u) { return !u->IsPlayerSide(); });
+    [[nodiscard]] UnitsWhere GetEnemies() const {
+        return {_createdUnits, [](const IUnit& u) { return !u.IsPlayerSide(); }};
     }
     [[nodiscard]] const std::vector<std::shared_ptr<IUnit>>& AllUnits() const { return _createdUnits; }
 

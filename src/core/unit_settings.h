@@ -16,6 +16,26 @@ namespace Ironvale {
 // Which unit class the registry builds.
 enum class UnitType : int32_t { Archer = 0, Melee = 1, Mage = 2 };
 
+// The values a unit's stats may take, for unit settings and the spawn points that copy them. A
+// unit needs health to live, a speed to move and an attack rate above 0; the upper bounds keep
+// designer slips (a stray digit, 3e38) out of the simulation.
+struct UnitStatRanges {
+    static constexpr Platform::FieldRange AggroDistance = Platform::FieldRange::Between(0.0, 1000.0);
+    static constexpr Platform::FieldRange AttackDistance = Platform::FieldRange::Between(0.0, 1000.0);
+    static constexpr Platform::FieldRange MoveSpeed = Platform::FieldRange::Above(0.0, 100.0);
+    static constexpr Platform::FieldRange Damage = Platform::FieldRange::Between(0, 100000);
+    static constexpr Platform::FieldRange AoeRadius = Platform::FieldRange::Between(0, 1000);
+    static constexpr Platform::FieldRange MaxHealth = Platform::FieldRange::Between(1, 1000000);
+    static constexpr Platform::FieldRange AttackSpeedMultiplier = Platform::FieldRange::Above(0.0, 100.0);
+    static constexpr Platform::FieldRange HealthBarPositionShift = Platform::FieldRange::Between(-100.0, 100.0);
+    static constexpr Platform::FieldRange DamageVfxDelay = Platform::FieldRange::Between(0.0, 60.0);
+    static constexpr Platform::FieldRange BulletSpeed = Platform::FieldRange::Between(0.0, 1000.0);
+    static constexpr Platform::FieldRange BulletDamage = Platform::FieldRange::Between(0, 100000);
+    static constexpr Platform::FieldRange PathTextureTiling = Platform::FieldRange::Above(0.0, 1000.0);
+    static constexpr Platform::FieldRange PathWidth = Platform::FieldRange::Above(0.0, 100.0);
+    static constexpr Platform::FieldRange PathThickness = Platform::FieldRange::Between(0.0, 100.0);
+};
+
 class UnitSettings final : public Platform::SettingsAsset {
 public:
     IRONVALE_ASSET(UnitSettings, Platform::SettingsAsset)

@@ -9,8 +9,8 @@ namespace Keystack::Systems::Sound {
 void SoundElement::Reflect(Platform::Reflector& r) {
     r.Field("name", &SoundElement::name);
     r.Field("clips", &SoundElement::clips);
-    r.Field("volume", &SoundElement::volume);
-    r.Field("repeatLatency", &SoundElement::repeatLatency);
+    r.Field("volume", &SoundElement::volume, Platform::FieldRange::Between(0.0, 1.0));
+    r.Field("repeatLatency", &SoundElement::repeatLatency, Platform::FieldRange::Between(0.0, 60.0));
 }
 
 void MusicElement::Reflect(Platform::Reflector& r) {
@@ -20,10 +20,10 @@ void MusicElement::Reflect(Platform::Reflector& r) {
 
 void SoundSettings::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
-    r.Field("minFXLatency", &SoundSettings::minFXLatency);
-    r.Field("maxFXLatency", &SoundSettings::maxFXLatency);
-    r.Field("musicFadeOutLength", &SoundSettings::musicFadeOutLength);
-    r.Field("minFadeVolumeMultiplier", &SoundSettings::minFadeVolumeMultiplier);
+    r.Field("minFXLatency", &SoundSettings::minFXLatency, Platform::FieldRange::Between(0.0, 60.0));
+    r.Field("maxFXLatency", &SoundSettings::maxFXLatency, Platform::FieldRange::Between(0.0, 60.0));
+    r.Field("musicFadeOutLength", &SoundSettings::musicFadeOutLength, Platform::FieldRange::Between(0.0, 60.0));
+    r.Field("minFadeVolumeMultiplier", &SoundSettings::minFadeVolumeMultiplier, Platform::FieldRange::Between(0.0, 1.0));
     r.Field("sounds", &SoundSettings::sounds);
     r.Field("music", &SoundSettings::music);
 }

@@ -9,7 +9,7 @@ void DestroyPsOnFinish::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
     r.Field("actionOnFinish", &DestroyPsOnFinish::actionOnFinish);
     r.Field("mainParticleSystem", &DestroyPsOnFinish::mainParticleSystem);
-    r.Field("manualDelay", &DestroyPsOnFinish::manualDelay);
+    r.Field("manualDelay", &DestroyPsOnFinish::manualDelay, Platform::FieldRange::Between(0.0, 3600.0));
 }
 
 float DestroyPsOnFinish::Delay() const {

@@ -8,8 +8,8 @@ namespace Ironvale {
 
 void SpeedBoster::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
-    r.Field("SpeedMultiplier", &SpeedBoster::SpeedMultiplier);
-    r.Field("BoostDuration", &SpeedBoster::BoostDuration);
+    r.Field("SpeedMultiplier", &SpeedBoster::SpeedMultiplier, Platform::FieldRange::Above(0.0, 100.0));
+    r.Field("BoostDuration", &SpeedBoster::BoostDuration, Platform::FieldRange::Between(0.0, 3600.0));
 }
 
 void SpeedBoster::OnTriggerEnter(Platform::Physics::Collider& other) {

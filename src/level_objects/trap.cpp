@@ -14,8 +14,8 @@ namespace Ironvale {
 
 void Trap::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
-    r.Field("_damage", &Trap::_damage);
-    r.Field("_damageCooldown", &Trap::_damageCooldown);
+    r.Field("_damage", &Trap::_damage, Platform::FieldRange::Between(0, 100000));
+    r.Field("_damageCooldown", &Trap::_damageCooldown, Platform::FieldRange::Above(0.0, 3600.0));
     r.Field("damageVfxPrefab", &Trap::damageVfxPrefab);
 }
 

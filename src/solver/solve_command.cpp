@@ -140,7 +140,8 @@ std::string Reason(const std::filesystem::path& log, const std::string& fallback
     std::istringstream lines(ReadFile(log));
     std::string line;
     while (std::getline(lines, line))
-        if (line.rfind("ironvale: ", 0) == 0) return line.substr(10);
+        // The first line the child said of itself, past the one that names its log file.
+        if (line.rfind("ironvale: ", 0) == 0 && line.rfind("ironvale: log ", 0) != 0) return line.substr(10);
     return fallback;
 }
 

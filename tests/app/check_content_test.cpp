@@ -54,4 +54,93 @@ TEST(CheckContent, EveryBrokenFileGetsLinesWithFileAndPath) {
     }
 }
 
+// Content that loads without a parse error but would hang, overflow or mislead the game: each
+// must be reported with its file and path.
+struct HostileCase {
+    const char* File;
+    const char* Text;
+    const char* Expected;  // a fragment of the report
+};
+
+const HostileCase kHostile[] = {
+    {"project_settings.json", R"({"fixedDelta": 1e-7})", "project_settings.json: fixedDelta: 1e-07 is out of range"},
+    {"project_settings.json", R"({"frameDelta": 1e-30})", "project_settings.json: frameDelta: 1e-30 is out of range"},
+    {"project_settings.json", R"({"navigation": {"cellSize": 0.000001}})", "navigation.cellSize: 1e-06 is out of range"},
+    {"project_settings.json", R"({"headlessScreen": [1e10, 1920]})", "headlessScreen[0]: number 10000000000 is out of range"},
+    {"project_settings.json", R"({"headlessScreen": [2.5, 1920]})", "headlessScreen[0]: expects a whole number"},
+    {"scenes/Level_01.json", R"({"objects": [{"name": "Far", "position": [1e300, 0, 0]}]})",
+     "objects[0].position[0]: number is too large for a float"},
+    {"scenes/Level_01.json", R"({"objects": [{"name": "Far", "position": [0, 0, 3e7]}]})",
+     "objects[0].position: 3e+07 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "maxHealth": 0})", "settings/units/u.json: maxHealth: 0 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "maxHealth": -4})", "maxHealth: -4 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "damage": -1})", "damage: -1 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "damage": 2000000000})", "damage: 2e+09 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "moveSpeed": 0})", "moveSpeed: 0 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "moveSpeed": 3e38})", "moveSpeed: 3e+38 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "attackSpeedMultiplier": -1})", "attackSpeedMultiplier: -1 is out of range"},
+    {"settings/units/u.json", R"({"type": "UnitSettings", "bulletSpeed": -3})", "bulletSpeed: -3 is out of range"},
+    {"settings/two.json", R"({"type": "UnitSettings"} {"type": "UnitSettings"})", "settings/two.json: not valid JSON"},
+    {"settings/dup.json", R"({"type": "UnitSettings", "maxHealth": 3, "maxHealth": 400})",
+     "settings/dup.json: not valid JSON: the key \"maxHealth\" appears twice"},
+    {"scenes/Level_01.json", R"({"objects": [{"name": "A", "name": "B"}]})", "the key \"name\" appears twice"},
+};
+
+class CheckContentHostile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(CheckContentHostile, IsReportedWithFileAndPath) {
+    const HostileCase& c = GetParam();
+    Scratch s;
+    if (std::string(c.File) != "scenes/Level_01.json") s.Write("scenes/Level_01.json", R"({"objects": []})");
+    s.Write(c.File, c.Text);
+    std::ostringstream out;
+    EXPECT_GE(Ironvale::App::CheckContent(s.Root, out), 1) << out.str();
+    EXPECT_NE(out.str().find(c.Expected), std::string::npos) << "report:\n" << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(App, CheckContentHostile, testing::ValuesIn(kHostile));
+
+TEST(CheckContent, BytesAfterTheValueAreAnError) {
+    Scratch s;
+    s.Write("scenes/Level_01.json", R"({"objects": []})");
+    std::filesystem::create_directories(s.Root / "settings");
+    {
+        std::ofstream out(s.Root / "settings" / "tail.json", std::ios::binary);
+        const std::string text("{\"type\": \"UnitSettings\"}\0garbage", 33);
+        out << text;
+    }
+    std::ostringstream out;
+    EXPECT_GE(Ironvale::App::CheckContent(s.Root, out), 1) << out.str();
+    EXPECT_NE(out.str().find("settings/tail.json: not valid JSON"), std::string::npos) << out.str();
+}
+
+// The checker sees what the game loads: folders reached through a link inside the assets folder
+// are checked under the link's name, and a link that leads outside is reported and not read.
+TEST(CheckContent, LinkedFoldersAreWalkedAndLinksOutsideAreRefused) {
+    Scratch s;
+    s.Write("scenes/Level_01.json", R"({"objects": []})");
+    s.Write("shared/rock.json", R"({"root": {"name": "Rock", "components": [{"type": "NoSuchThing"}]}})");
+    std::filesystem::create_directories(s.Root / "templates");
+    std::filesystem::create_directory_symlink("../shared", s.Root / "templates" / "linked");
+    std::filesystem::create_directory_symlink("..", s.Root / "templates" / "loop");
+    const std::filesystem::path outside = s.Root.string() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "secret.json") << R"({"type": "UnitSettings"})";
+    std::filesystem::create_directory_symlink(outside, s.Root / "settings-outside");
+    std::filesystem::create_directories(s.Root / "settings");
+    std::filesystem::create_symlink(outside / "secret.json", s.Root / "settings" / "secret.json");
+
+    std::ostringstream out;
+    EXPECT_GE(Ironvale::App::CheckContent(s.Root, out), 3);
+    const std::string report = out.str();
+    std::filesystem::remove_all(outside);
+    for (const char* expected : {
+             "templates/linked/rock.json: root.components[0].type: unknown component type 'NoSuchThing'",
+             "settings-outside: links outside the assets folder; not read",
+             "settings/secret.json: links outside the assets folder; not read",
+         }) {
+        EXPECT_NE(report.find(expected), std::string::npos) << "missing: " << expected << "\nreport:\n" << report;
+    }
+}
+
 }  // namespace

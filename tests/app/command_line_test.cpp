@@ -41,6 +41,10 @@ const ArgsCase kCases[] = {
     {{"sim", "--level", "Level_01", "--max-seconds", "0"}, false, Mode::Play, std::nullopt},
     {{"sim", "--level", "Level_01", "--max-seconds", "nan"}, false, Mode::Play, std::nullopt},
     {{"sim", "--level", "Level_01", "--frames", "9"}, false, Mode::Play, std::nullopt},    // bounded by seconds
+    {{"sim", "--level", "Level_01", "--max-seconds", "86400"}, true, Mode::Sim, std::nullopt},  // a day: the most
+    {{"sim", "--level", "Level_01", "--max-seconds", "86400.5"}, false, Mode::Play, std::nullopt},
+    {{"sim", "--level", "Level_01", "--max-seconds", "1e12"}, false, Mode::Play, std::nullopt},  // for ever, in effect
+    {{"sim", "--level", "Level_01", "--verbose"}, true, Mode::Sim, std::nullopt},
     {{"sim", "--script", "s.json"}, false, Mode::Play, std::nullopt},                      // a script needs a level
     {{"play", "--level", "Level_01", "--trace", "t.jsonl"}, false, Mode::Play, std::nullopt},
     {{"sim", "--session", "--script", "s.json", "--trace", "-"}, true, Mode::Sim, std::nullopt},

@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(App, SimScriptRefuses,
                                                    "more than one"},
                                          BadScript{R"({"steps": [{"tap": ""}]})", "tap"},
                                          BadScript{R"({"steps": [{"tap": "Hud//Restart"}]})", "tap"},
-                                         BadScript{R"({"steps": [{"tap": 3}]})", "tap"}),
+                                         BadScript{R"({"steps": [{"tap": 3}]})", "tap"},
+                                         // The second "after" would silently win.
+                                         BadScript{R"({"steps": [{"after": 1, "after": 900}]})",
+                                                   "the key \"after\" appears twice"},
+                                         BadScript{R"({"steps": []} {"steps": [{"after": 1}]})", "not valid JSON"}),
                          [](const testing::TestParamInfo<BadScript>& info) {
                              return "Script" + std::to_string(info.index);
                          });

@@ -1,9 +1,13 @@
-// Feeds arbitrary bytes to the content reader as a scene file and as an asset file. Whatever
-// the bytes, reading must end with problems reported, never with a crash.
+// Feeds arbitrary bytes to the content reader as a scene file, a template file and an asset
+// file, with every type the game registers (the whole game is linked) and the shipped assets
+// folder behind it, so references reach real templates and settings. Whatever the bytes, reading
+// and waking the result must end with problems reported, never with a crash or undefined
+// behaviour. Two stand-in types below carry every kind of serialized field.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "platform/assets/asset_store.h"
@@ -76,28 +80,43 @@ IRONVALE_ENUM_NAMES(Fuzz::Mood, Calm, Angry)
 IRONVALE_REGISTER_COMPONENT(Fuzz::Anything)
 IRONVALE_REGISTER_ASSET(Fuzz::Tuning)
 
+namespace {
+// A fresh engine and asset store now and then, so that what earlier inputs loaded does not pile up.
+struct World {
+    Platform::LogCapture Quiet;
+    std::unique_ptr<Platform::Engine> Engine;
+    int Runs = 0;
+    World() { Renew(); }
+    void Renew() {
+        Engine.reset();
+        Platform::AssetStore::Clear();
+        Platform::AssetStore::SetRoot(IRONVALE_FUZZ_ASSETS);
+        Engine = std::make_unique<Platform::Engine>();
+        Runs = 0;
+    }
+};
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Platform::LogCapture quiet;
-    static Platform::Engine engine;
-    static const bool ready = [] {
-        // An empty assets directory: references to other files simply fail to load.
-        const auto root = std::filesystem::temp_directory_path() / "ironvale-fuzz-assets";
-        std::filesystem::create_directories(root);
-        Platform::AssetStore::SetRoot(root);
-        return true;
-    }();
-    (void)ready;
-    quiet.Clear();
+    static World& world = *new World;  // never destroyed: the engine state it leans on ends with the thread
+    if (++world.Runs > 256 || Platform::AssetStore::Problems().size() > 4096) world.Renew();
+    world.Quiet.Clear();
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     {
-        Platform::Scene& scene = engine.CreateScene("Fuzz");
+        Platform::Scene& scene = world.Engine->CreateScene("Fuzz");
         Platform::HierarchyReader reader("scenes/Fuzz.json", scene);
         if (reader.ReadScene(text)) reader.Wake();
-        engine.Step();
-        engine.UnloadScene(scene);
+        world.Engine->Step();
+        world.Engine->UnloadScene(scene);
+        world.Engine->Step();
+    }
+    {
+        Platform::Scene& scene = world.Engine->CreateScene("FuzzTemplate");
+        Platform::HierarchyReader reader("templates/fuzz.json", scene);
+        (void)reader.ReadTemplate(text);
+        world.Engine->UnloadScene(scene);
     }
     (void)Platform::AssetStore::LoadFromText("settings/fuzz", text);
-    Platform::AssetStore::Clear();
     return 0;
 }

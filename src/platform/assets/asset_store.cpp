@@ -108,9 +108,35 @@ const std::filesystem::path& AssetStore::Root() {
     return s.Root;
 }
 
+namespace {
+// `path` starts with every component of `prefix`.
+bool StartsWith(const std::filesystem::path& path, const std::filesystem::path& prefix) {
+    auto p = path.begin();
+    for (auto q = prefix.begin(); q != prefix.end(); ++q, ++p) {
+        if (q->empty() && std::next(q) == prefix.end()) break;  // a trailing separator
+        if (p == path.end() || *p != *q) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool AssetStore::StaysInsideRoot(const std::filesystem::path& file) {
+    const std::filesystem::path& root = Root();
+    if (!StartsWith(file, root)) return true;  // not content (a save record, a system font)
+    std::error_code ec;
+    const std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
+    if (ec) return true;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    return !ec && StartsWith(real, realRoot);
+}
+
 bool AssetStore::ReadFile(const std::filesystem::path& file, std::string& text) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
+    if (!StaysInsideRoot(file)) {
+        Log::Error(Format("Content: {0} links to a file outside the assets folder; not read", file.string()));
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;

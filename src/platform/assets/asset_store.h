@@ -51,6 +51,9 @@ public:
 
     // Whole-file read; false when the file cannot be read.
     [[nodiscard]] static bool ReadFile(const std::filesystem::path& file, std::string& text);
+    // False when `file` is inside the assets folder by name but resolves, through a link, to a
+    // file outside it: such a file is never read.
+    [[nodiscard]] static bool StaysInsideRoot(const std::filesystem::path& file);
 
 private:
     static void ReportWrongType(std::string_view path, const Asset& asset, std::string_view wanted);

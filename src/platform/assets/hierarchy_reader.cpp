@@ -9,6 +9,21 @@
 namespace Platform {
 
 namespace {
+// Far beyond any level (a field is about 20 units deep), close enough that float arithmetic on
+// the world stays meaningful.
+constexpr FieldRange kPositionRange = FieldRange::Between(-1e6, 1e6);
+constexpr FieldRange kScaleRange = FieldRange::Between(-1e4, 1e4);
+
+// A position or scale; one outside `range` is an error and the object keeps its own.
+void ReadPlacement(const JsonNode& node, Vector3& value, const FieldRange& range, ReadContext& context) {
+    Vector3 read = value;
+    const size_t before = Detail::ErrorCount(context);
+    FieldCodec<Vector3>::Read(node, read, context);
+    if (Detail::ErrorCount(context) != before) return;
+    if (const auto bad = Detail::OutsideRange(read, range)) return Detail::ReportOutsideRange(*bad, range, context);
+    value = read;
+}
+
 constexpr std::string_view kObjectKeys[] = {"name",  "tag",   "layer",      "active",   "position",
                                             "rotation", "scale", "components", "children", "template"};
 
@@ -159,7 +174,7 @@ GameObject* HierarchyReader::ReadObject(const JsonNode& node, GameObject* parent
     if (const JsonNode p = node.Get("position"); p.IsValid()) {
         Step step(*this, "position");
         Vector3 position = transform.LocalPosition();
-        FieldCodec<Vector3>::Read(p, position, *this);
+        ReadPlacement(p, position, kPositionRange, *this);
         transform.SetLocalPosition(position);
     }
     if (const JsonNode r = node.Get("rotation"); r.IsValid()) {
@@ -171,7 +186,7 @@ GameObject* HierarchyReader::ReadObject(const JsonNode& node, GameObject* parent
     if (const JsonNode s = node.Get("scale"); s.IsValid()) {
         Step step(*this, "scale");
         Vector3 scale = transform.LocalScale();
-        FieldCodec<Vector3>::Read(s, scale, *this);
+        ReadPlacement(s, scale, kScaleRange, *this);
         transform.SetLocalScale(scale);
     }
     if (const JsonNode c = node.Get("components"); c.IsValid()) {

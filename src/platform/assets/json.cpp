@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace Platform {
 
@@ -93,6 +95,21 @@ public:
     bool start_object(std::size_t) { return Open(ReadTree::Kind::Object); }
     bool start_array(std::size_t) { return Open(ReadTree::Kind::Array); }
     bool key(string_t& key) {
+        // A second member of the same name would silently win over the first: refuse it.
+        const size_t first = _frames.back().ScratchStart;
+        const size_t count = _memberScratch.size() - first;
+        bool repeated = false;
+        if (count < kIndexKeysFrom) {
+            for (size_t i = first; i < _memberScratch.size() && !repeated; ++i)
+                repeated = _tree.Text(_memberScratch[i].KeyOffset, _memberScratch[i].KeyLength) == key;
+        } else {
+            std::unordered_set<std::string>& seen = KeysOf(_frames.size() - 1, first);
+            repeated = !seen.insert(key).second;
+        }
+        if (repeated) {
+            _duplicateKey = key;
+            return false;
+        }
         _pendingKeyOffset = static_cast<uint32_t>(_tree.Chars.size());
         _pendingKeyLength = static_cast<uint32_t>(key.size());
         _tree.Chars += key;
@@ -106,6 +123,7 @@ public:
         return false;
     }
 
+    [[nodiscard]] const std::optional<std::string>& DuplicateKey() const { return _duplicateKey; }
     [[nodiscard]] size_t ErrorPosition() const { return _errorPosition; }
     [[nodiscard]] bool TooDeep() const { return _tooDeep; }
     [[nodiscard]] const std::string& ErrorText() const { return _error; }
@@ -115,6 +133,17 @@ private:
         uint32_t Node;
         size_t ScratchStart;
     };
+
+    // Objects up to this many members are searched for a repeated key; bigger ones get an index.
+    static constexpr size_t kIndexKeysFrom = 32;
+    std::unordered_set<std::string>& KeysOf(size_t depth, size_t first) {
+        if (_keyIndex.size() <= depth) _keyIndex.resize(depth + 1);
+        std::unordered_set<std::string>& seen = _keyIndex[depth];
+        if (seen.empty())
+            for (size_t i = first; i < _memberScratch.size(); ++i)
+                seen.emplace(_tree.Text(_memberScratch[i].KeyOffset, _memberScratch[i].KeyLength));
+        return seen;
+    }
 
     // Adds a finished value, or a container that is just opening, to the current container.
     bool Value(const ReadTree::Node& node) {
@@ -150,6 +179,7 @@ private:
         _frames.pop_back();
         ReadTree::Node& node = _tree.Nodes[frame.Node];
         if (node.Type == ReadTree::Kind::Object) {
+            if (_frames.size() < _keyIndex.size()) _keyIndex[_frames.size()].clear();
             node.First = static_cast<uint32_t>(_tree.Members.size());
             node.Count = static_cast<uint32_t>(_memberScratch.size() - frame.ScratchStart);
             _tree.Members.insert(_tree.Members.end(), _memberScratch.begin() + static_cast<std::ptrdiff_t>(frame.ScratchStart),
@@ -174,6 +204,8 @@ private:
     size_t _errorPosition = 0;
     std::string _error;
     bool _tooDeep = false;
+    std::optional<std::string> _duplicateKey;
+    std::vector<std::unordered_set<std::string>> _keyIndex;  // by depth, for big objects only
 };
 
 void DumpNode(const ReadTree& tree, uint32_t index, std::string& out) {
@@ -411,6 +443,19 @@ JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
 std::optional<JsonDocument> JsonDocument::Parse(std::string_view text, std::string* error) {
+    // The parser takes a NUL byte for the end of the text, so "{}\0anything" would pass; JSON
+    // text never holds one (inside strings it is written \u0000).
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error != nullptr) {
+            const auto before = text.substr(0, nul);
+            const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+            const size_t lineStart = before.rfind('\n');
+            const size_t column = nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+            *error = "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                     ": a NUL byte (text after the value, or a file that is not text)";
+        }
+        return std::nullopt;
+    }
     JsonDocument document;
     ReadTree& tree = document._impl->Tree;
     tree.Nodes.reserve(text.size() / 8 + 4);
@@ -422,6 +467,10 @@ std::optional<JsonDocument> JsonDocument::Parse(std::string_view text, std::stri
     } catch (const std::exception& e) {
         ok = false;
         if (error != nullptr) *error = std::string("not valid JSON: ") + e.what();
+        return std::nullopt;
+    }
+    if (builder.DuplicateKey()) {
+        if (error != nullptr) *error = "not valid JSON: the key \"" + *builder.DuplicateKey() + "\" appears twice in one object";
         return std::nullopt;
     }
     if (builder.TooDeep()) {

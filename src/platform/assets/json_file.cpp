@@ -5,16 +5,67 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform/assets/asset_store.h"
 #include "platform/core/log.h"
 
 namespace Platform {
 
+namespace {
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+bool Taken(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    return std::filesystem::exists(status) || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
+// Temporary files of saves that were killed before their rename: <name>.tmp and <name>.tmp-<n>.
+void RemoveLeftovers(const std::filesystem::path& file, const std::filesystem::path& ours) {
+    std::error_code ec;
+    const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string prefix = file.filename().string() + ".tmp";
+    for (auto it = std::filesystem::directory_iterator(directory, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || it->path() == ours) continue;
+        if (name.size() != prefix.size() && name[prefix.size()] != '-') continue;
+        std::error_code removed;
+        if (it->is_regular_file(removed)) std::filesystem::remove(it->path(), removed);
+    }
+}
+}  // namespace
+
+std::optional<std::filesystem::path> JsonFile::SetAside(const std::filesystem::path& file, const std::string& problem) {
+    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    for (int n = 0; n < 1000; ++n) {
+        const std::filesystem::path candidate = n == 0 ? base : base + "-" + std::to_string(n);
+        if (Taken(candidate)) continue;
+        std::error_code ec;
+        std::filesystem::rename(file, candidate, ec);
+        if (ec) break;
+        Log::Error(Format("JsonFile: {0} is damaged ({1}); kept it as {2} and started from the defaults", file.string(),
+                          problem, candidate.string()));
+        return candidate;
+    }
+    Log::Error(Format("JsonFile: {0} is damaged ({1}) and could not be kept aside; started from the defaults",
+                      file.string(), problem));
+    return std::nullopt;
+}
+
 bool JsonFile::WriteAtomically(const std::filesystem::path& file, std::string_view text) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temporary = file.string() + ".tmp";
+    const std::filesystem::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
+    RemoveLeftovers(file, temporary);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error(Format("JsonFile: cannot write {0}: {1}", temporary.string(), std::strerror(errno)));

@@ -1,6 +1,7 @@
 #include "platform/assets/project_settings.h"
 
 #include "platform/assets/asset_store.h"
+#include "platform/core/format.h"
 #include "platform/core/layers.h"
 
 namespace Platform {
@@ -17,27 +18,38 @@ ProjectSettings& Settings() {
 }
 }  // namespace
 
+// A navigation cell finer than a centimetre, or a step finer than a millisecond, makes the bake
+// or the loop run for ever; coarser than these bounds nothing works either.
 void NavigationSettings::Reflect(Reflector& r) {
-    r.Field("agentRadius", &NavigationSettings::agentRadius)
-        .Field("agentHeight", &NavigationSettings::agentHeight)
-        .Field("agentMaxClimb", &NavigationSettings::agentMaxClimb)
-        .Field("agentMaxSlope", &NavigationSettings::agentMaxSlope)
-        .Field("cellSize", &NavigationSettings::cellSize)
-        .Field("cellHeight", &NavigationSettings::cellHeight);
+    r.Field("agentRadius", &NavigationSettings::agentRadius, FieldRange::Above(0.0, 10.0))
+        .Field("agentHeight", &NavigationSettings::agentHeight, FieldRange::Above(0.0, 20.0))
+        .Field("agentMaxClimb", &NavigationSettings::agentMaxClimb, FieldRange::Between(0.0, 10.0))
+        .Field("agentMaxSlope", &NavigationSettings::agentMaxSlope, FieldRange::Between(0.0, 90.0))
+        .Field("cellSize", &NavigationSettings::cellSize, FieldRange::Between(0.01, 1.0))
+        .Field("cellHeight", &NavigationSettings::cellHeight, FieldRange::Between(0.01, 1.0));
 }
 
 void ProjectSettings::Reflect(Reflector& r) {
     r.Field("tags", &ProjectSettings::tags)
         .Field("layers", &ProjectSettings::layers)
         .Field("ignoredCollisions", &ProjectSettings::ignoredCollisions)
-        .Field("frameDelta", &ProjectSettings::frameDelta)
-        .Field("fixedDelta", &ProjectSettings::fixedDelta)
-        .Field("headlessScreen", &ProjectSettings::headlessScreen)
+        .Field("frameDelta", &ProjectSettings::frameDelta, FieldRange::Between(0.001, 0.1))     // seconds
+        .Field("fixedDelta", &ProjectSettings::fixedDelta, FieldRange::Between(0.001, 0.1))     // seconds
+        .Field("headlessScreen", &ProjectSettings::headlessScreen, FieldRange::Between(16, 16384))  // pixels
         .Field("queriesHitTriggers", &ProjectSettings::queriesHitTriggers)
         .Field("navigation", &ProjectSettings::navigation);
 }
 
 const ProjectSettings& ProjectSettings::Current() { return Settings(); }
+
+namespace {
+std::vector<ContentProblem>& Problems() {
+    thread_local std::vector<ContentProblem> problems;  // set-up, as the settings themselves
+    return problems;
+}
+}  // namespace
+
+const std::vector<ContentProblem>& ProjectSettings::LoadProblems() { return Problems(); }
 
 const ProjectSettings& ProjectSettings::Load(const std::filesystem::path& assetsRoot) {
     ProjectSettings loaded;
@@ -51,6 +63,7 @@ const ProjectSettings& ProjectSettings::Load(const std::filesystem::path& assets
         if (!document) context.Error(error);
         else ReadFields(RecordInfo<ProjectSettings>(), &loaded, document->Root(), context, {});
     }
+    if (loaded.tags.size() > MaxTags) context.Error(Format("has {0} tags, at most {1}", loaded.tags.size(), MaxTags));
     if (loaded.frameDelta <= 0.f || loaded.fixedDelta <= 0.f) {
         context.Error("frameDelta and fixedDelta must be above 0; using 1/60 and 0.02");
         loaded.frameDelta = 1.f / 60.f;
@@ -70,6 +83,9 @@ const ProjectSettings& ProjectSettings::Load(const std::filesystem::path& assets
         for (const std::string& other : others)
             if (!known(other)) context.Error("layer '" + other + "' is not one of the 32 layers");
     }
+    Problems().clear();
+    for (const ContentProblem& problem : context.Problems())
+        if (!problem.IsWarning) Problems().push_back(problem);
     Settings() = std::move(loaded);
     Settings().Apply();
     return Settings();

@@ -39,6 +39,9 @@ struct ProjectSettings {
     // Reads assets/project_settings.json and applies the tags and layer names; defaults (and
     // error lines) when the file is missing or wrong.
     static const ProjectSettings& Load(const std::filesystem::path& assetsRoot);
+    // The errors of the last Load (also logged); the program refuses to start on any.
+    [[nodiscard]] static const std::vector<ContentProblem>& LoadProblems();
+    static constexpr size_t MaxTags = 256;
     [[nodiscard]] static const ProjectSettings& Current();
     [[nodiscard]] bool LayersCollide(int32_t a, int32_t b) const;
     // Pushes tags and layer names to the engine and rebuilds the collision table.

@@ -156,8 +156,22 @@ void ReadFields(const TypeInfo& type, void* object, const JsonNode& node, ReadCo
             context.Error(type.Name.empty() ? "unknown field" : "unknown field of " + type.Name);
             continue;
         }
-        field->Read(node.ValueAt(i), field->Address(object), context);
+        if (field->Range) field->ReadRanged(node.ValueAt(i), field->Address(object), *field->Range, context);
+        else field->Read(node.ValueAt(i), field->Address(object), context);
     }
+}
+
+std::string FieldRange::Describe() const {
+    return AboveMin ? Format("above {0} and at most {1}", Min, Max) : Format("from {0} to {1}", Min, Max);
+}
+
+void Detail::ReportOutsideRange(double value, const FieldRange& range, ReadContext& context) {
+    context.Error(Format("{0} is out of range: must be {1}; the default is kept", value, range.Describe()));
+}
+
+size_t Detail::ErrorCount(const ReadContext& context) {
+    return static_cast<size_t>(std::count_if(context.Problems().begin(), context.Problems().end(),
+                                             [](const ContentProblem& p) { return !p.IsWarning; }));
 }
 
 void WriteFields(const TypeInfo& type, const void* object, JsonOut out, WriteContext& context) {
@@ -185,6 +199,36 @@ void ReadInteger(const JsonNode& node, Int& value, ReadContext& context) {
     value = static_cast<Int>(*v);
 }
 
+// One number of a vector: a float within float range, or a whole number within int32 range (a
+// cast of anything else would be undefined).
+template <class Number>
+bool ReadComponent(const JsonNode& node, Number& value, ReadContext& context) {
+    if constexpr (std::is_integral_v<Number>) {
+        const auto v = node.AsInteger();
+        if (!v) {
+            Detail::ReportUnexpected(node, "a whole number", context);
+            return false;
+        }
+        if (*v < std::numeric_limits<Number>::min() || *v > std::numeric_limits<Number>::max()) {
+            context.Error("number " + std::to_string(*v) + " is out of range");
+            return false;
+        }
+        value = static_cast<Number>(*v);
+    } else {
+        const auto v = node.AsNumber();
+        if (!v) {
+            Detail::ReportUnexpected(node, "a number", context);
+            return false;
+        }
+        if (!(std::abs(*v) <= static_cast<double>(std::numeric_limits<Number>::max()))) {
+            context.Error("number is too large for a float");
+            return false;
+        }
+        value = static_cast<Number>(*v);
+    }
+    return true;
+}
+
 // Vectors read from [x, y, ...] or {"x": …, "y": …}.
 template <int N, class V>
 void ReadVector(const JsonNode& node, V& value, ReadContext& context) {
@@ -194,9 +238,8 @@ void ReadVector(const JsonNode& node, V& value, ReadContext& context) {
         if (node.Size() != static_cast<size_t>(N))
             return context.Error("expects " + std::to_string(N) + " numbers, found " + std::to_string(node.Size()));
         for (int i = 0; i < N; ++i) {
-            const auto v = node.At(static_cast<size_t>(i)).AsNumber();
-            if (!v) return Detail::ReportUnexpected(node, "numbers", context);
-            result[i] = static_cast<typename V::value_type>(*v);
+            ReadContext::Step step(context, static_cast<size_t>(i));
+            if (!ReadComponent(node.At(static_cast<size_t>(i)), result[i], context)) return;
         }
     } else if (node.IsObject()) {
         for (size_t m = 0; m < node.Size(); ++m) {
@@ -205,9 +248,8 @@ void ReadVector(const JsonNode& node, V& value, ReadContext& context) {
             for (int i = 0; i < N; ++i)
                 if (key == names[i]) axis = i;
             if (axis < 0) return context.Error("unknown member '" + std::string(key) + "' of a vector");
-            const auto v = node.ValueAt(m).AsNumber();
-            if (!v) return Detail::ReportUnexpected(node.ValueAt(m), "a number", context);
-            result[axis] = static_cast<typename V::value_type>(*v);
+            ReadContext::Step step(context, key);
+            if (!ReadComponent(node.ValueAt(m), result[axis], context)) return;
         }
     } else {
         return Detail::ReportUnexpected(node, "a vector [x, y…]", context);

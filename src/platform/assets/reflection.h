@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,11 +49,32 @@ struct EnumNames {
 
 // ------------------------------------------------------------------ fields and types
 
+// The values a number field (or every number of a vector or list field) may take. A value read
+// outside it is a content error and the field keeps what it had.
+struct FieldRange {
+    double Min = 0.0;
+    double Max = 0.0;
+    bool AboveMin = false;  // Min itself is refused too (speeds, intervals: above 0)
+
+    // [min, max]
+    [[nodiscard]] static constexpr FieldRange Between(double min, double max) { return {min, max, false}; }
+    // (min, max]
+    [[nodiscard]] static constexpr FieldRange Above(double min, double max) { return {min, max, true}; }
+    [[nodiscard]] bool Holds(double value) const {
+        return (AboveMin ? value > Min : value >= Min) && value <= Max;
+    }
+    // "from 1 to 100", "above 0 and at most 100"
+    [[nodiscard]] std::string Describe() const;
+};
+
 struct FieldInfo {
     std::string Name;
     std::function<void*(void*)> Address;  // object (Object* for objects, the record itself otherwise) → field
     void (*Read)(const JsonNode& node, void* field, ReadContext& context) = nullptr;
     void (*Write)(const void* field, JsonOut out, WriteContext& context) = nullptr;
+    // Ranged fields only: reads as Read does, then refuses a value outside Range.
+    void (*ReadRanged)(const JsonNode& node, void* field, const FieldRange& range, ReadContext& context) = nullptr;
+    std::optional<FieldRange> Range;
 };
 
 enum class TypeKind : int32_t { Component = 0, Asset = 1, Record = 2 };
@@ -73,6 +95,9 @@ public:
     // Declares a serialized field: its name in content files and the member it is read into.
     template <class C, class T>
     Reflector& Field(std::string_view name, T C::*member);
+    // A number field (or a vector, array or list of numbers) whose values must lie in `range`.
+    template <class C, class T>
+    Reflector& Field(std::string_view name, T C::*member, FieldRange range);
 
     [[nodiscard]] std::vector<FieldInfo> TakeFields() { return std::move(_fields); }
 
@@ -499,6 +524,48 @@ Reflector& Reflector::Field(std::string_view name, T C::*member) {
         FieldCodec<T>::Write(*static_cast<const T*>(field), out, context);
     };
     _fields.push_back(std::move(info));
+    return *this;
+}
+
+namespace Detail {
+// The first number of `value` outside `range`, if any.
+template <class T>
+std::optional<double> OutsideRange(const T& value, const FieldRange& range) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        const auto v = static_cast<double>(value);
+        if (!range.Holds(v)) return v;
+        return std::nullopt;
+    } else if constexpr (requires { value.length(); value[0]; typename T::value_type; }) {
+        for (int i = 0; i < static_cast<int>(value.length()); ++i)
+            if (auto bad = OutsideRange(value[i], range)) return bad;
+        return std::nullopt;
+    } else if constexpr (requires { value.begin(); value.end(); }) {
+        for (const auto& element : value)
+            if (auto bad = OutsideRange(element, range)) return bad;
+        return std::nullopt;
+    } else {
+        static_assert(kAlwaysFalse<T>, "ranges apply to numbers, vectors and lists of numbers");
+        return std::nullopt;
+    }
+}
+void ReportOutsideRange(double value, const FieldRange& range, ReadContext& context);
+size_t ErrorCount(const ReadContext& context);
+}  // namespace Detail
+
+template <class C, class T>
+Reflector& Reflector::Field(std::string_view name, T C::*member, FieldRange range) {
+    Field(name, member);
+    FieldInfo& info = _fields.back();
+    info.Range = range;
+    info.ReadRanged = [](const JsonNode& node, void* field, const FieldRange& r, ReadContext& context) {
+        T& target = *static_cast<T*>(field);
+        T read = target;
+        const size_t before = Detail::ErrorCount(context);
+        FieldCodec<T>::Read(node, read, context);
+        if (Detail::ErrorCount(context) != before) return;
+        if (const auto bad = Detail::OutsideRange(read, r)) return Detail::ReportOutsideRange(*bad, r, context);
+        target = std::move(read);
+    };
     return *this;
 }
 

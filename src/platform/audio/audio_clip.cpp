@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/assets/asset_store.h"
 #include "platform/audio/audio_module.h"
@@ -18,6 +20,63 @@ IRONVALE_REGISTER_ASSET(Platform::Audio::AudioClip)
 namespace Platform::Audio {
 
 namespace {
+// The first `count` packets of the Ogg stream in `bytes`, put together from its pages; fewer when
+// the pages end first or are not Ogg pages.
+std::vector<std::string> FirstOggPackets(std::string_view bytes, size_t count) {
+    std::vector<std::string> packets;
+    std::string packet;
+    size_t at = 0;
+    while (packets.size() < count && at + 27 <= bytes.size() && bytes.substr(at, 4) == "OggS") {
+        const auto segments = static_cast<uint8_t>(bytes[at + 26]);
+        size_t data = at + 27 + segments;
+        if (data > bytes.size()) break;
+        for (size_t i = 0; i < segments && packets.size() < count; ++i) {
+            const auto lacing = static_cast<uint8_t>(bytes[at + 27 + i]);
+            if (data + lacing > bytes.size()) return packets;
+            packet.append(bytes.data() + data, lacing);
+            data += lacing;
+            if (lacing < 255) {
+                packets.push_back(std::move(packet));
+                packet.clear();
+            }
+        }
+        at = data;
+    }
+    return packets;
+}
+
+uint32_t Little32(std::string_view bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+// The decoder trusts the lengths in the comment header and sizes its buffers by them: a file that
+// claims more vendor text or comments than its packet holds would make it ask for exabytes and
+// fall over. Such a file is refused before it reaches the decoder.
+bool OggCommentsFit(std::string_view bytes) {
+    const std::vector<std::string> packets = FirstOggPackets(bytes, 2);
+    if (packets.size() < 2) return false;
+    const std::string_view comments = packets[1];
+    if (comments.size() < 7 + 4 || comments.substr(0, 7) != std::string_view("\x03vorbis", 7)) return false;
+    size_t at = 7;
+    const uint64_t vendor = Little32(comments, at);
+    at += 4;
+    if (vendor > comments.size() - at) return false;
+    at += vendor;
+    if (comments.size() - at < 4) return false;
+    const uint64_t count = Little32(comments, at);
+    at += 4;
+    if (count > (comments.size() - at) / 4) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (comments.size() - at < 4) return false;
+        const uint64_t length = Little32(comments, at);
+        at += 4;
+        if (length > comments.size() - at) return false;
+        at += length;
+    }
+    return true;
+}
+
 [[maybe_unused]] const bool kLoadersRegistered = [] {
     AssetStore::RegisterFileLoader(".wav", [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
         return AudioClip::FromWav(file, context);
@@ -58,6 +117,11 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::filesystem::path& file,
         context.Error("sound '" + file.string() + "' could not be read: " + SDL_GetError());
         return nullptr;
     }
+    if (length == 0) {
+        SDL_FreeWAV(buffer);
+        context.Error("sound '" + file.string() + "' has no samples");
+        return nullptr;
+    }
     // Whatever the file holds becomes 16-bit samples with its own rate and channels.
     const int channels = std::clamp<int>(format.channels, 1, 2);
     SDL_AudioCVT cvt;
@@ -77,6 +141,11 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::filesystem::path& file,
     }
     const size_t bytesOut = cvt.needed != 0 ? static_cast<size_t>(cvt.len_cvt) : length;
     std::vector<int16_t> samples(bytesOut / sizeof(int16_t));
+    // A data chunk of no samples (found by the media fuzzer) is no sound.
+    if (samples.size() < static_cast<size_t>(channels)) {
+        context.Error("sound '" + file.string() + "' has no samples");
+        return nullptr;
+    }
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
     samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
     return std::make_unique<AudioClip>(format.freq, channels, std::move(samples));
@@ -88,21 +157,45 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::filesystem::path& file,
         context.Error("sound file '" + file.string() + "' not found");
         return nullptr;
     }
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                                &channels, &rate, &decoded);
-    if (frames < 0 || decoded == nullptr) {
+    if (!OggCommentsFit(bytes)) {
+        context.Error("sound '" + file.string() + "' is not a readable Ogg Vorbis file (its headers do not fit its pages)");
+        return nullptr;
+    }
+    int error = 0;
+    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &error, nullptr);
+    if (vorbis == nullptr) {
         context.Error("sound '" + file.string() + "' is not a readable Ogg Vorbis file");
         return nullptr;
     }
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    const int channels = info.channels;
+    const int rate = static_cast<int>(info.sample_rate);
+    if (channels < 1 || rate < 1000 || rate > 192000) {
+        stb_vorbis_close(vorbis);
+        context.Error(Format("sound '{0}' has {1} channels at {2} Hz", file.string(), channels, rate));
+        return nullptr;
+    }
+    // Decoded piece by piece, up to a bound: a small file of tiny packets can claim hours.
+    const int kept = std::min(channels, 2);
+    const int64_t maxFrames = static_cast<int64_t>(rate) * MaxOggSeconds;
     std::vector<int16_t> samples;
-    const int kept = std::clamp(channels, 1, 2);
-    samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(kept));
-    // More than two channels: the first two are kept.
-    for (int f = 0; f < frames; ++f)
-        for (int c = 0; c < kept; ++c) samples.push_back(decoded[static_cast<size_t>(f) * channels + c]);
-    std::free(decoded);
+    std::vector<short> piece(4096 * static_cast<size_t>(channels));
+    int64_t frames = 0;
+    for (;;) {
+        const int got = stb_vorbis_get_samples_short_interleaved(vorbis, channels, piece.data(), static_cast<int>(piece.size()));
+        if (got <= 0) break;
+        // More than two channels: the first two are kept.
+        for (int f = 0; f < got; ++f)
+            for (int c = 0; c < kept; ++c) samples.push_back(piece[static_cast<size_t>(f) * channels + c]);
+        frames += got;
+        if (frames > maxFrames) {
+            stb_vorbis_close(vorbis);
+            context.Error(Format("sound '{0}' is longer than {1} seconds", file.string(), MaxOggSeconds));
+            return nullptr;
+        }
+    }
+    stb_vorbis_close(vorbis);
     return std::make_unique<AudioClip>(rate, kept, std::move(samples));
 }
 

@@ -25,6 +25,8 @@ public:
 
     [[nodiscard]] static std::unique_ptr<AudioClip> FromWav(const std::filesystem::path& file, ReadContext& context);
     [[nodiscard]] static std::unique_ptr<AudioClip> FromOgg(const std::filesystem::path& file, ReadContext& context);
+    // Longer Ogg files are refused (music included, a game's clip is minutes at most).
+    static constexpr int32_t MaxOggSeconds = 600;
 
     [[nodiscard]] int32_t Frequency() const { return _frequency; }
     [[nodiscard]] int32_t Channels() const { return _channels; }

@@ -2,7 +2,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -115,6 +119,31 @@ private:
     uint32_t _nextVoice = 1;
 };
 
+// While it lives, the system's sound libraries cannot write to the terminal: looking for a card
+// that is not there makes them print a dozen lines that are not the game's to print. The game
+// says in one line of its own what it found.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        _saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (_saved < 0) return;
+        ::dup2(_saved, STDERR_FILENO);
+        ::close(_saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int _saved = -1;
+};
+
 std::unique_ptr<AudioBackend> MakeContext(ALCdevice* device, bool loopback, const ALCint* attributes) {
     ALCcontext* context = alcCreateContext(device, attributes);
     if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
@@ -143,11 +172,19 @@ std::unique_ptr<AudioBackend> OpenBackend(BackendChoice choice) {
     // The library reads its log level once, at its first call; keep its own chatter quiet.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (choice == BackendChoice::Automatic) {
-        if (ALCdevice* device = alcOpenDevice(nullptr)) {
-            if (auto backend = MakeContext(device, false, nullptr)) return backend;
+        std::unique_ptr<AudioBackend> backend;
+        {
+            QuietStderr quiet;
+            if (ALCdevice* device = alcOpenDevice(nullptr)) backend = MakeContext(device, false, nullptr);
         }
+        if (backend) return backend;
     }
-    if (auto loopback = OpenLoopback()) {
+    std::unique_ptr<AudioBackend> loopback;
+    {
+        QuietStderr quiet;
+        loopback = OpenLoopback();
+    }
+    if (loopback) {
         if (choice == BackendChoice::Automatic)
             Log::Warning("Audio: no sound device could be opened; mixing to nowhere, the game plays silently");
         return loopback;

@@ -1,6 +1,7 @@
 #pragma once
-// The engine log: every line goes to stderr, to logs/ironvale.log in the data directory (once
-// opened) and to an in-memory ring buffer that the log viewer and tests read.
+// The engine log: every line goes to logs/ironvale.log in the data directory (once opened; the
+// file is rotated by size) and to an in-memory ring buffer that the log viewer and tests read;
+// lines from the terminal level up also go to stderr.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +32,18 @@ public:
     // Opens (appending) the file sink; false and an error line when it cannot be opened.
     static bool OpenFile(const std::filesystem::path& file);
     static void CloseFile();
+    // When the file would pass maxBytes it becomes <file>.1 (.1 becomes .2 …); keptFiles old
+    // files are kept, older ones deleted.
+    static constexpr uint64_t DefaultRotateBytes = 4u << 20;
+    static constexpr int32_t DefaultKeptFiles = 3;
+    static void SetRotation(uint64_t maxBytes, int32_t keptFiles);
 
     static void SetStderrEnabled(bool enabled);
     [[nodiscard]] static bool StderrEnabled();
+    // The least severe level written to stderr (info by default; the program keeps the
+    // terminal to warnings and errors unless asked for more).
+    static void SetTerminalLevel(LogLevel lowest);
+    [[nodiscard]] static LogLevel TerminalLevel();
 
     // The newest lines, oldest first; at most RingCapacity are kept.
     static constexpr size_t RingCapacity = 4096;

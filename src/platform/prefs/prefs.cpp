@@ -420,6 +420,14 @@ bool Prefs::Open(const std::filesystem::path& dataDirectory) {
     return false;
 }
 
+void Prefs::OpenInMemory() {
+    DeferredLog log;
+    std::lock_guard lock(StoreMutex());
+    Store& store = TheStore();
+    store.Shut();
+    ConnectInMemory(store, log);
+}
+
 void Prefs::Close() {
     std::lock_guard lock(StoreMutex());
     TheStore().Shut();

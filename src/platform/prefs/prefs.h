@@ -17,6 +17,8 @@ public:
     // started. True when settings will be kept; false when only an in-memory store could be had
     // (IsOpen() is still true then, so the game runs, but nothing outlives the process).
     static bool Open(const std::filesystem::path& dataDirectory);
+    // A store that lasts only as long as the process (no usable data directory).
+    static void OpenInMemory();
     static void Close();
     [[nodiscard]] static bool IsOpen();
     [[nodiscard]] static bool IsInMemory();

@@ -2,7 +2,10 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "platform/core/application.h"
@@ -74,8 +77,30 @@ bool RenderModule::SaveScreenshot(const std::filesystem::path& file) {
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4) == 0) {
-        Log::Error(Format("Screenshot: |{0}| could not be written", file.string()));
+    // Encoded in memory and written by us, so that a full disk or a failing close is noticed.
+    std::vector<uint8_t> png;
+    const auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) == 0 || png.empty()) {
+        Log::Error(Format("Screenshot: |{0}| could not be encoded", file.string()));
+        return false;
+    }
+    std::FILE* out = std::fopen(file.string().c_str(), "wb");
+    if (out == nullptr) {
+        Log::Error(Format("Screenshot: |{0}| could not be written ({1})", file.string(), std::strerror(errno)));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size() && std::fflush(out) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) {
+        Log::Error(Format("Screenshot: |{0}| could not be written ({1})", file.string(),
+                          std::strerror(written ? errno : writeError)));
+        // A cut-off picture is worse than none; devices and pipes are left alone.
+        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
         return false;
     }
     Log::Info(Format("Screenshot: |{0}| ({1}x{2})", file.string(), w, h));

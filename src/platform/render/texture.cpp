@@ -39,6 +39,14 @@ std::unique_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, Re
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
+    // The header first: a few bytes can claim a picture of gigabytes.
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
+                              &channels) != 0 &&
+        (w > MaxFileSide || h > MaxFileSide || static_cast<int64_t>(w) * h > MaxFilePixels)) {
+        context.Error(Format("image '{0}' is {1}x{2}; at most {3} pixels a side and {4} pixels in all are read",
+                             file.string(), w, h, MaxFileSide, MaxFilePixels));
+        return nullptr;
+    }
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                           &w, &h, &channels, 4);
     if (data == nullptr) {

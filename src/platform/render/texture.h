@@ -30,6 +30,9 @@ public:
 
     // Reads a PNG (or any image stb_image reads); null with a problem in `context` otherwise.
     [[nodiscard]] static std::unique_ptr<Texture> FromFile(const std::filesystem::path& file, ReadContext& context);
+    // Larger image files are refused before they are decoded.
+    static constexpr int32_t MaxFileSide = 8192;
+    static constexpr int64_t MaxFilePixels = 16 * 1024 * 1024;
 
     [[nodiscard]] int32_t Width() const { return _width; }
     [[nodiscard]] int32_t Height() const { return _height; }

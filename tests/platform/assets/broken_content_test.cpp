@@ -100,4 +100,34 @@ TEST_P(BrokenContent, IsReportedWithFileAndPathAndSkipped) {
 INSTANTIATE_TEST_SUITE_P(Assets, BrokenContent, testing::ValuesIn(kBroken),
                          [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.Name; });
 
+// The game loads through links that stay inside the assets folder and never reads a file that a
+// link leads to outside it (a template, a settings asset, a scene of the build list).
+TEST(Links, OnlyFilesInsideTheAssetsFolderAreRead) {
+    Testing::ScratchDir dir;
+    for (const char* file : {"build_scenes.json", "project_settings.json"}) {
+        std::filesystem::create_directories((dir.Path / file).parent_path());
+        std::filesystem::copy_file(Testing::TestData() / file, dir.Path / file);
+    }
+    const std::filesystem::path assets = dir.Path / "assets";
+    const std::filesystem::path outside = dir.Path / "outside";
+    std::filesystem::create_directories(assets);
+    for (const char* file : {"build_scenes.json", "project_settings.json"}) std::filesystem::rename(dir.Path / file, assets / file);
+    dir.Write("outside/rock.json", R"({"root": {"name": "Rock"}})");
+    dir.Write("outside/preset.json", R"({"type": "UnitPreset", "title": "secret"})");
+    dir.Write("assets/shared/rock.json", R"({"root": {"name": "Rock"}})");
+    std::filesystem::create_directories(assets / "templates");
+    std::filesystem::create_directories(assets / "settings");
+    std::filesystem::create_directory_symlink("../shared", assets / "templates" / "inside");
+    std::filesystem::create_directory_symlink(outside, assets / "templates" / "away");
+    std::filesystem::create_symlink(outside / "preset.json", assets / "settings" / "preset.json");
+
+    Testing::ContentWorld content;
+    content.UseRoot(assets);
+    EXPECT_NE(Platform::AssetStore::LoadTemplate("inside/rock"), nullptr);
+    EXPECT_EQ(Platform::AssetStore::LoadTemplate("away/rock"), nullptr);
+    EXPECT_EQ(Platform::AssetStore::Load<Testing::UnitPreset>("settings/preset"), nullptr);
+    EXPECT_TRUE(content.log.Contains(Platform::LogLevel::Error, "templates/away/rock.json links to a file outside the assets folder"));
+    EXPECT_TRUE(content.log.Contains(Platform::LogLevel::Error, "settings/preset.json links to a file outside the assets folder"));
+}
+
 }  // namespace

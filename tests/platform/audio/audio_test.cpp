@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -87,6 +89,7 @@ TEST_F(AudioFiles, ClipsLoadByExtensionOrReportTheFile) {
         {"hit.wav", Wav(22050, 1, 16, 0.5f), true, 22050, 1, 0.5f},
         {"shot.wav", Wav(44100, 2, 8, 0.25f), true, 44100, 2, 0.25f},  // 8-bit becomes 16-bit
         {"broken.wav", "RIFF\x10\0\0\0WAVEjunk", false, 0, 0, 0.f},
+        {"empty.wav", Wav(22050, 1, 16, 0.f), false, 0, 0, 0.f},  // a data chunk of no samples
         {"broken.ogg", "OggS but not really", false, 0, 0, 0.f},
     };
     for (const ClipCase& c : cases) {
@@ -105,6 +108,21 @@ TEST_F(AudioFiles, ClipsLoadByExtensionOrReportTheFile) {
     LogCapture log;
     EXPECT_EQ(AssetStore::Load<AudioClip>("audio/missing.wav"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+// Ogg Vorbis is decoded piece by piece: the whole clip, at its own rate (0.1 s at 8 kHz here).
+TEST_F(AudioFiles, AnOggFileDecodesWhole) {
+    std::ifstream in(IRONVALE_OGG_SEED, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u);
+    Write("click.ogg", bytes.substr(1));
+    LogCapture log;
+    AudioClip* clip = AssetStore::Load<AudioClip>("audio/click.ogg");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Frequency(), 8000);
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_NEAR(clip->Length(), 0.1f, 0.01f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 // A 0.5 s clip made in code.
