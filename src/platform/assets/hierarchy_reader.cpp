@@ -212,11 +212,19 @@ void HierarchyReader::ReadComponents(const JsonNode& node, GameObject& object) {
         Detail::ReportUnexpected(node, "an array of components", *this);
         return;
     }
+    std::vector<std::string> listed;  // the types this array has already given
     for (size_t i = 0; i < node.Size(); ++i) {
         Step item(*this, i);
         const JsonNode entry = node.At(i);
         std::string typeName;
         if (!Detail::ReadTypeName(entry, typeName, *this)) continue;
+        // A second entry would read its fields over the first's while the first's references still
+        // wait to be resolved into them.
+        if (std::find(listed.begin(), listed.end(), typeName) != listed.end()) {
+            Error("component type '" + typeName + "' is listed twice on this object; the second entry is skipped");
+            continue;
+        }
+        listed.push_back(typeName);
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (type == nullptr || type->Kind != TypeKind::Component) {
             Step step(*this, "type");

@@ -55,6 +55,11 @@ const BrokenCase kBroken[] = {
      "settings/bad.json", "effects[0]", "unknown type 'Explode'"},
     {"BadColour", "settings/bad.json", R"({"type": "UnitPreset", "tint": "#GG0000"})", "settings/bad.json", "tint",
      "not hexadecimal"},
+    // The second entry would read the squad again while the first's references wait to be filled in.
+    {"ComponentListedTwice", "scenes/Level.json",
+     R"({"objects": [{"name": "A", "components": [{"type": "Soldier", "squad": [{"ref": "A"}]},
+                                                  {"type": "Soldier", "squad": [{"ref": "A"}, {"ref": "A"}]}]}]})",
+     "scenes/Level.json", "objects[0].components[1]", "component type 'Soldier' is listed twice on this object"},
     {"WrongVectorSize", "scenes/Level.json", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
      "scenes/Level.json", "objects[0].position", "expects 3 numbers, found 2"},
 };
