@@ -4,6 +4,9 @@
 #include <ostream>
 #include <set>
 
+#include "framework/content_checks.h"
+#include "framework/game_logic_settings.h"
+#include "framework/sound_settings.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/hierarchy_reader.h"
 #include "platform/assets/project_settings.h"
@@ -17,6 +20,13 @@ using Platform::ContentProblem;
 
 // Folders whose JSON files are read as plain text by the game, not as typed assets.
 bool IsPlainText(const std::string& relative) { return relative.rfind("resources/Localization/", 0) == 0; }
+
+// The sound table the boot scene's sound system plays from, when the content has one.
+const Keystack::Systems::Sound::SoundSettings* ShippedSoundTable(const std::filesystem::path& root) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(root / "settings/SoundSettings.json", ec)) return nullptr;
+    return Platform::AssetStore::Load<Keystack::Systems::Sound::SoundSettings>("settings/SoundSettings");
+}
 
 std::string Relative(const std::filesystem::path& file, const std::filesystem::path& root) {
     return file.lexically_relative(root).generic_string();
@@ -69,18 +79,18 @@ int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
             path.resize(path.size() - 5);
             (void)Platform::AssetStore::LoadTemplate(path);
         } else if (IsPlainText(relative)) {
-            Platform::ReadContext context(relative);
-            context.SetQuiet(true);
-            std::string error;
-            if (!Platform::JsonDocument::Parse(text, &error)) context.Error(error);
-            keep(context.Problems());
+            continue;  // CheckTexts below reads them as the game does
         } else {
             std::string path = relative;
             path.resize(path.size() - 5);
-            (void)Platform::AssetStore::Load(path, nullptr);
+            const Platform::Asset* asset = Platform::AssetStore::Load(path, nullptr);
+            if (const auto* logic = dynamic_cast<const Keystack::Systems::GameLogic::GameLogicSettings*>(asset))
+                keep(Keystack::Systems::ContentChecks::CheckBindings(*logic, ShippedSoundTable(assetsRoot)));
         }
     }
     keep(Platform::AssetStore::Problems());
+    // The texts of every language against each other and against the keys in use.
+    keep(Keystack::Systems::ContentChecks::CheckTexts(assetsRoot));
 
     // The build list names scenes that exist.
     {

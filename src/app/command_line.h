@@ -38,6 +38,8 @@ struct CommandLine {
     // sim: write what the solver needs to know of the level (--level) or the level list, as JSON,
     // to this file and stop before playing.
     std::optional<std::filesystem::path> Describe;
+    // play/sim: every shown text in the testers' pseudo-language (longer, accented).
+    bool PseudoLocale = false;
 };
 
 struct ParseResult {

@@ -13,6 +13,7 @@
 #include "app/project_setup.h"
 #include "customizer/dead_body.h"
 #include "platform/animation/animator.h"
+#include "framework/localization_manager.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
@@ -121,6 +122,7 @@ int Run(const Ironvale::App::CommandLine& line) {
     } analyticsStop;
     // Headless runs are a function of their inputs: the network is always there for them.
     if (line.Command == Ironvale::App::Mode::Sim) Platform::Sdk::NetworkReachability::SetOverride(true);
+    Keystack::Systems::Localization::LocalizationManager::SetPseudoLocale(line.PseudoLocale);
 
     const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
     Platform::AssetStore::SetRoot(assets);
