@@ -62,8 +62,9 @@ def overlay(tutorial=None, hint=None):
                     rect([0, 0], [1, 1], size=[0, 0]),
                     {"type": "Image", "color": [0.07, 0.09, 0.15, 0.72], "raycastTarget": False}]},
                 {"name": "Text", "components": [
-                    rect([0, 0], [1, 1], size=[-60, -30]),
-                    {"type": "Text", "text": "", "fontSize": 54, "alignment": "MiddleCenter", "color": "#FFFFFF",
+                    # Room for four lines: a text 40 % longer than the English still fits.
+                    rect([0, 0], [1, 1], size=[-60, -20]),
+                    {"type": "Text", "text": "", "fontSize": 44, "alignment": "MiddleCenter", "color": "#FFFFFF",
                      "wrap": True, "raycastTarget": False}] +
                     ([{"type": "LocalizedText", "key": hint}] if hint else [])}]})
     if tutorial:
