@@ -50,7 +50,9 @@ std::vector<ContentProblem> CheckBindings(const GameLogic::GameLogicSettings& se
                     error(at + ".type", "an action of kind None: it and every binding after it are not made");
                     break;
                 case GlobalEventBindingType::PlaySound:
-                    if (sounds != nullptr &&
+                    if (Sound::IdentifierName(action.sound) == std::to_string(static_cast<int32_t>(action.sound)))
+                        error(at + ".sound", "PlaySound names no sound the game has");
+                    else if (sounds != nullptr &&
                         std::none_of(sounds->sounds.begin(), sounds->sounds.end(), [&](const Sound::SoundElement& e) {
                             return Miscellaneous::StringHash(e.name) == static_cast<int32_t>(action.sound) &&
                                    !e.clips.empty();

@@ -42,7 +42,7 @@ using GlobalEvents::GlobalEventType;
 
 struct GlobalEventBindingAction {
     GlobalEventBindingType type = GlobalEventBindingType::None;
-    Sound::Sound sound = Sound::Sound::UIClick;
+    Sound::Sound sound = static_cast<Sound::Sound>(0);  // no sound until content names one
     Sound::Music music = Sound::Music::None;
     Resources::ResourceValue resourceValue;
     std::string debugMessage;
