@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 
+#include "core/level_settings.h"
 #include "framework/content_checks.h"
 #include "framework/game_logic_settings.h"
 #include "framework/sound_settings.h"
@@ -58,6 +59,7 @@ int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
     std::sort(files.begin(), files.end());
 
     std::set<std::string> sceneNames;
+    std::vector<Keystack::Systems::ContentChecks::KeyReference> namedKeys;  // texts other content asks for
     for (const auto& file : files) {
         const std::string relative = Relative(file, assetsRoot);
         if (relative == "project_settings.json" || relative == "build_scenes.json") continue;
@@ -84,13 +86,16 @@ int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
             std::string path = relative;
             path.resize(path.size() - 5);
             const Platform::Asset* asset = Platform::AssetStore::Load(path, nullptr);
+            // A level's tutorial banner shows its tutorialString as a localization key.
+            if (const auto* level = dynamic_cast<const Ironvale::LevelSettings*>(asset); level && !level->tutorialString.empty())
+                namedKeys.push_back({relative, "tutorialString", level->tutorialString});
             if (const auto* logic = dynamic_cast<const Keystack::Systems::GameLogic::GameLogicSettings*>(asset))
                 keep(Keystack::Systems::ContentChecks::CheckBindings(*logic, ShippedSoundTable(assetsRoot)));
         }
     }
     keep(Platform::AssetStore::Problems());
     // The texts of every language against each other and against the keys in use.
-    keep(Keystack::Systems::ContentChecks::CheckTexts(assetsRoot));
+    keep(Keystack::Systems::ContentChecks::CheckTexts(assetsRoot, namedKeys));
 
     // The build list names scenes that exist.
     {

@@ -116,7 +116,7 @@ void CollectUsedKeys(const Platform::JsonNode& node, std::set<std::string>& used
 }
 }  // namespace
 
-std::vector<ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot) {
+std::vector<ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot, const std::vector<KeyReference>& named) {
     std::vector<ContentProblem> problems;
     const std::vector<std::string> languages = Localization::LanguagesWithTexts(assetsRoot);
 
@@ -150,6 +150,8 @@ std::vector<ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot) 
         }
     }
 
+    for (const KeyReference& reference : named) used.insert(reference.Key);
+
     for (const auto& [key, texts] : byKey) {
         const auto& [firstLanguage, first] = *texts.begin();
         for (const std::string& language : languages)
@@ -177,6 +179,10 @@ std::vector<ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot) 
                 if (!byKey.contains(key))
                     problems.push_back(
                         {file, "", "LocalizedText key '" + key + "' has no text in any language", false});
+        for (const KeyReference& reference : named)
+            if (!byKey.contains(reference.Key))
+                problems.push_back({reference.File, reference.JsonPath,
+                                    "key '" + reference.Key + "' has no text in any language", false});
     }
     return problems;
 }

@@ -11,6 +11,7 @@
 // languages, and the file problems of the loader (bad files, repeated keys).
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/assets/reflection.h"
@@ -28,6 +29,14 @@ namespace Keystack::Systems::ContentChecks {
 [[nodiscard]] std::vector<Platform::ContentProblem> CheckBindings(const GameLogic::GameLogicSettings& settings,
                                                                   const Sound::SoundSettings* sounds);
 
-[[nodiscard]] std::vector<Platform::ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot);
+// A key some other content names (a level's tutorialString): used, and it must have a text.
+struct KeyReference {
+    std::string File;
+    std::string JsonPath;
+    std::string Key;
+};
+
+[[nodiscard]] std::vector<Platform::ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot,
+                                                               const std::vector<KeyReference>& named = {});
 
 }  // namespace Keystack::Systems::ContentChecks

@@ -68,20 +68,27 @@ TEST(CheckContent, TextsMissingUnusedOrWithOtherPlaceholders) {
     s.Write("resources/Localization/Russian/hud.json", R"({"items": [
         {"key": "hud.title", "value": "Уровень {0}"}, {"key": "hud.coins", "value": "{1} монет"},
         {"key": "hud.old", "value": "Старое"}, {"key": "hud.old", "value": "Снова"}]})");
+    // Levels name their tutorial banner's key in their settings.
+    s.Write("resources/Localization/English/tutorial.json", R"({"items": [{"key": "tutorial.gate", "value": "Gate"}]})");
+    s.Write("resources/Localization/Russian/tutorial.json", R"({"items": [{"key": "tutorial.gate", "value": "Ворота"}]})");
+    s.Write("settings/levels/Level_01.json", R"({"type": "LevelSettings", "scene": "Level_01", "tutorialString": "tutorial.gate"})");
+    s.Write("settings/levels/Level_02.json", R"({"type": "LevelSettings", "scene": "Level_02", "tutorialString": "tutorial.gaet"})");
     std::ostringstream out;
     const int errors = Ironvale::App::CheckContent(s.Root, out);
     const std::string report = out.str();
-    EXPECT_EQ(errors, 5) << report;
+    EXPECT_EQ(errors, 6) << report;
     for (const char* expected : {
              "resources/Localization/Russian: key 'hud.lives' is missing (resources/Localization/English/hud.json has it)",
              "resources/Localization/Russian/hud.json: items[1].value: key 'hud.coins' has placeholders {1}, English has {0}",
              "resources/Localization/English/hud.json: items[3].key: key 'hud.old' is used by no LocalizedText",
              "resources/Localization/Russian/hud.json: items[3].key: key 'hud.old' is given twice in Russian",
              "scenes/Level_01.json: LocalizedText key 'hud.titel' has no text in any language",
+             "settings/levels/Level_02.json: tutorialString: key 'tutorial.gaet' has no text in any language",
          }) {
         EXPECT_NE(report.find(expected), std::string::npos) << "missing: " << expected << "\nreport:\n" << report;
     }
     EXPECT_EQ(report.find("hud.title"), std::string::npos) << "the right key is not reported\n" << report;
+    EXPECT_EQ(report.find("'tutorial.gate'"), std::string::npos) << "a level's key counts as used\n" << report;
 }
 
 // Bindings: names the reader does not know, a resource the registry does not have, a sound with no
