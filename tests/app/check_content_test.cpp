@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/check_content.h"
+#include "framework/localization_key.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ TEST(CheckContent, EveryBrokenFileGetsLinesWithFileAndPath) {
     }
 }
 
+// A key that code reads, so no LocalizedText names it.
+const Keystack::Systems::Localization::LocalizationKey kReadByCode{"hud.read_by_code"};
+
 // Texts: every kind of fault once, beside a key that is right in both languages.
 TEST(CheckContent, TextsMissingUnusedOrWithOtherPlaceholders) {
     Scratch s;
@@ -64,10 +68,12 @@ TEST(CheckContent, TextsMissingUnusedOrWithOtherPlaceholders) {
         {"name": "Typo", "components": [{"type": "Text"}, {"type": "LocalizedText", "key": "hud.titel"}]}]}]})");
     s.Write("resources/Localization/English/hud.json", R"({"items": [
         {"key": "hud.title", "value": "Level {0}"}, {"key": "hud.coins", "value": "{0} coins"},
-        {"key": "hud.lives", "value": "Lives"}, {"key": "hud.old", "value": "Old"}]})");
+        {"key": "hud.lives", "value": "Lives"}, {"key": "hud.old", "value": "Old"},
+        {"key": "hud.read_by_code", "value": "Code"}]})");
     s.Write("resources/Localization/Russian/hud.json", R"({"items": [
         {"key": "hud.title", "value": "Уровень {0}"}, {"key": "hud.coins", "value": "{1} монет"},
-        {"key": "hud.old", "value": "Старое"}, {"key": "hud.old", "value": "Снова"}]})");
+        {"key": "hud.old", "value": "Старое"}, {"key": "hud.old", "value": "Снова"},
+        {"key": "hud.read_by_code", "value": "Код"}]})");
     // Levels name their tutorial banner's key in their settings.
     s.Write("resources/Localization/English/tutorial.json", R"({"items": [{"key": "tutorial.gate", "value": "Gate"}]})");
     s.Write("resources/Localization/Russian/tutorial.json", R"({"items": [{"key": "tutorial.gate", "value": "Ворота"}]})");
@@ -89,6 +95,7 @@ TEST(CheckContent, TextsMissingUnusedOrWithOtherPlaceholders) {
     }
     EXPECT_EQ(report.find("hud.title"), std::string::npos) << "the right key is not reported\n" << report;
     EXPECT_EQ(report.find("'tutorial.gate'"), std::string::npos) << "a level's key counts as used\n" << report;
+    EXPECT_EQ(report.find(kReadByCode.Key()), std::string::npos) << "a key code declares counts as used\n" << report;
 }
 
 // Bindings: names the reader does not know, a resource the registry does not have, a sound with no
