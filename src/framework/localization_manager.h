@@ -51,7 +51,8 @@ public:
     [[nodiscard]] SystemLanguage LoadedTextsLanguage() const { return _loadedFrom; }
     [[nodiscard]] size_t LoadedCount() const { return localizedText.size(); }
 
-    // The testers' switch for the whole run (`--pseudo-locale`); read at every lookup.
+    // The testers' switch for the whole run (`--pseudo-locale`), set up before the engine like the
+    // assets directory and kept for the thread; read at every lookup.
     static void SetPseudoLocale(bool on) { _pseudoFromCommandLine = on; }
     [[nodiscard]] bool PseudoLocaleOn() const { return _pseudoFromCommandLine || pseudoLocalization; }
 
@@ -68,7 +69,7 @@ private:
     bool _loaded = false;
     std::set<std::string, std::less<>> _reportedMissing;
 
-    static inline bool _pseudoFromCommandLine = false;
+    static inline thread_local bool _pseudoFromCommandLine = false;
 };
 
 }  // namespace Keystack::Systems::Localization

@@ -4,13 +4,17 @@
 
 #include <cctype>
 
+#include "platform/core/engine_state.h"
+
 namespace Platform::Sdk {
 
 namespace {
+// A test hook: engine state, dropped when the engine ends.
 std::optional<std::vector<PreferredLocale>>& Override() {
-    static std::optional<std::vector<PreferredLocale>> locales;
+    thread_local std::optional<std::vector<PreferredLocale>> locales;
     return locales;
 }
+[[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { Override().reset(); });
 
 std::string Lower(const char* text) {
     std::string out = text != nullptr ? text : "";

@@ -16,7 +16,8 @@ struct PreferredLocale {
 // Asked of the system each call; empty when it names none.
 [[nodiscard]] std::vector<PreferredLocale> PreferredLocales();
 
-// Tests and tools stand in for the device: while set, PreferredLocales answers this list.
+// Tests and tools stand in for the device: while set, PreferredLocales answers this list. Kept
+// for the calling thread until its engine ends.
 void SetPreferredLocalesOverride(std::optional<std::vector<PreferredLocale>> locales);
 
 }  // namespace Platform::Sdk
