@@ -100,7 +100,7 @@ def image(sprite, color="#FFFFFF", raycast=False, **extra):
 def text(value, size, align, key=None):
     t = [{"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": "#FFFFFF", "wrap": False,
           "raycastTarget": False}]
-    if key: t.append({"type": "TextKey", "key": key})
+    if key: t.append({"type": "LocalizedText", "key": key})
     return t
 
 def icon_button(name, anchor, pos, size, tint, icon, event, extra=None):

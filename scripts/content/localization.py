@@ -27,6 +27,9 @@ TEXTS = {
             "Russian": "Вращающиеся лезвия ранят больно. Бонусы делают воина сильнее.",
         },
     },
+    "hud": {
+        "hud.level": {"English": "Level", "Russian": "Уровень"},
+    },
     "showcase": {
         "showcase.title": {"English": "Ironvale", "Russian": "Ironvale"},
         "showcase.hint": {"English": "Draw a path", "Russian": "Проведите путь"},
