@@ -24,7 +24,8 @@ REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 MANIFEST = os.path.join("scripts", "content", "manifest.json")
 # Every generator is a module of scripts/content with a generate(out). The order matters where one
 # reads what another writes: the levels copy the unit presets that battle writes.
-GENERATORS = ["unit_looks", "battle", "sounds", "level_templates", "level_objects", "levels", "tutorial_pointer", "hud_sprites"]
+GENERATORS = ["unit_looks", "battle", "sounds", "level_templates", "level_objects", "localization", "levels",
+              "tutorial_pointer", "hud_sprites"]
 # The folders the manifest has to account for completely.
 COVERED = ["assets"]
 

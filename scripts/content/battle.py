@@ -393,6 +393,12 @@ w("scenes/Boot.json", {"objects": [
                      "rewardedAdUnitIdIOS": ""}]},
     {"name": "Metrics", "components": [{"type": "MetricsAnalyticsSystem"}]},
     {"name": "Social", "components": [{"type": "SocialProvider"}]},
+    # The hub before the bindings that subscribe to it; the registry before the progress on top.
+    {"name": "GlobalEvents", "components": [{"type": "GlobalEventsSystem"}]},
+    {"name": "GameLogic", "components": [{"type": "GameLogicSystem", "settings": {"asset": "settings/GameLogicSettings"}}]},
+    {"name": "Resources", "components": [{"type": "ResourcesSystem"}]},
+    {"name": "Progress", "components": [{"type": "ProgressSystem", "settings": {"asset": "settings/ProgressSettings"}}]},
+    {"name": "Localization", "components": [{"type": "LocalizationManager"}]},
 ]})
 
 # ---------------------------------------------------------------- what StaticGlobalSettings names

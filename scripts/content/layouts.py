@@ -11,7 +11,7 @@ L1_WIN = [(-1.6, -6.6), (-3.0, -4.5), (-3.2, -1.8), (-2.4, 1.0), (-1.0, 3.6), (-
 LEVEL1 = {
     "name": "Level_01",
     "boosterButton": False,
-    "tutorialString": "Drag from your warrior to the enemies and lift your finger: the battle starts!",
+    "tutorialString": "tutorial.level_01",
     "tutorial": {"path": [(0, -8)] + L1_WIN, "speed": 5},
     "players": [player_spawn("PlayerSpawn_1", "player_melee", 0, -8)],
     "enemies": [
@@ -119,7 +119,7 @@ L4_TO_GATE_A = [(-2.6, -6.0), (-1.2, -3.4), (-0.3, -1.0), (0.0, 0.8), (0.0, 2.8)
 L4_TO_GATE_B = [(2.0, -6.2), (1.0, -3.6), (0.2, -1.2), (0.0, 0.8), (0.0, 2.8)]
 LEVEL4 = {
     "name": "Level_04",
-    "tutorialString": "The gate opens while someone stands on the yellow button.",
+    "tutorialString": "tutorial.level_04",
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -3.0, -8),
                 player_spawn("PlayerSpawn_2", "player_melee", 2.6, -8)],
     "enemies": [
@@ -159,7 +159,7 @@ L5_ROUND = [(-1.4, -6.4), (-2.4, -4.8), (-3.8, -3.4), (-4.8, -2.2), (-4.9, -0.4)
 L5_BLADES = [(-0.3, -5.0), (0.0, -1.6), (0.0, 1.0), (0.0, 3.4), (0.0, 5.4)]
 LEVEL5 = {
     "name": "Level_05",
-    "tutorialString": "Spinning blades cut deep. Pickups make a warrior stronger.",
+    "tutorialString": "tutorial.level_05",
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -0.5, -8)],
     "enemies": [
         enemy_spawn("EnemySpawn_1", "enemy_melee", 0.0, 6.6, maxHealth=20, damage=3,

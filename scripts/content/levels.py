@@ -6,6 +6,7 @@ import copy
 
 from .layouts import LEVELS as MAIN_LEVELS, LOOP, LOOP_SOURCES, drag
 from .level_pieces import obj_template, SpawnPointFields
+from .localization import all_keys
 
 ASSETS = "assets/"
 # The build list: the boot scene (battle.py) loads first, then the levels in the list's order.
@@ -38,8 +39,9 @@ def smooth_points(anchors, tension=0.3):
         out.append([round(b[0], 3), 0, round(b[2], 3)])
     return out
 
-def overlay(tutorial=None, hint=False):
-    """`tutorial`: the text panel and a finger tracing the tutorial path; `hint`: the text panel alone."""
+def overlay(tutorial=None, hint=None):
+    """`tutorial`: the text panel and a finger tracing the tutorial path; `hint`: the text panel
+    alone. Either shows the level's tutorialString, a localization key (localization.py)."""
     children = [
         {"name": "HealthBars", "components": [
             rect([0, 0], [1, 1], size=[0, 0]),
@@ -60,9 +62,11 @@ def overlay(tutorial=None, hint=False):
                     rect([0, 0], [1, 1], size=[0, 0]),
                     {"type": "Image", "color": [0.07, 0.09, 0.15, 0.72], "raycastTarget": False}]},
                 {"name": "Text", "components": [
-                    rect([0, 0], [1, 1], size=[-60, -30]),
-                    {"type": "Text", "text": "", "fontSize": 54, "alignment": "MiddleCenter", "color": "#FFFFFF",
-                     "wrap": True, "raycastTarget": False}]}]})
+                    # Room for four lines: a text 40 % longer than the English still fits.
+                    rect([0, 0], [1, 1], size=[-60, -20]),
+                    {"type": "Text", "text": "", "fontSize": 44, "alignment": "MiddleCenter", "color": "#FFFFFF",
+                     "wrap": True, "raycastTarget": False}] +
+                    ([{"type": "LocalizedText", "key": hint}] if hint else [])}]})
     if tutorial:
         children.append({
             "name": "TutorialPointer",
@@ -96,7 +100,7 @@ def image(sprite, color="#FFFFFF", raycast=False, **extra):
 def text(value, size, align, key=None):
     t = [{"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": "#FFFFFF", "wrap": False,
           "raycastTarget": False}]
-    if key: t.append({"type": "TextKey", "key": key})
+    if key: t.append({"type": "LocalizedText", "key": key})
     return t
 
 def icon_button(name, anchor, pos, size, tint, icon, event, extra=None):
@@ -154,10 +158,13 @@ def hud():
 
 
 def level_scene(out, level):
+    key = level.get("tutorialString", "")
+    if key and key not in all_keys():
+        out.warn("%s: tutorialString %s is no key of localization.py" % (level["name"], key))
     # First of all: a level scene started before the boot scene goes there and comes back.
     objects = [{"name": "PlayMode", "components": [
                    {"type": "PlayModeController", "InitializationScene": {"sceneName": "Boot"}, "GetBackHere": True}]},
-               overlay(level.get("tutorial"), hint=bool(level.get("tutorialString"))),
+               overlay(level.get("tutorial"), hint=key or None),
                hud(),
                {"name": "StickInput"},
                {"name": "LevelCore", "components": [

@@ -4,6 +4,10 @@
 #include <ostream>
 #include <set>
 
+#include "core/level_settings.h"
+#include "framework/content_checks.h"
+#include "framework/game_logic_settings.h"
+#include "framework/sound_settings.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/hierarchy_reader.h"
 #include "platform/assets/project_settings.h"
@@ -27,6 +31,13 @@ bool LinksToAncestor(const std::filesystem::path& link) {
     if (ec) return true;
     const auto rest = parent.lexically_relative(target);
     return !rest.empty() && *rest.begin() != "..";
+}
+
+// The sound table the boot scene's sound system plays from, when the content has one.
+const Keystack::Systems::Sound::SoundSettings* ShippedSoundTable(const std::filesystem::path& root) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(root / "settings/SoundSettings.json", ec)) return nullptr;
+    return Platform::AssetStore::Load<Keystack::Systems::Sound::SoundSettings>("settings/SoundSettings");
 }
 
 std::string Relative(const std::filesystem::path& file, const std::filesystem::path& root) {
@@ -73,6 +84,7 @@ int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
     std::sort(files.begin(), files.end());
 
     std::set<std::string> sceneNames;
+    std::vector<Keystack::Systems::ContentChecks::KeyReference> namedKeys;  // texts other content asks for
     for (const auto& file : files) {
         const std::string relative = Relative(file, assetsRoot);
         if (relative == "project_settings.json" || relative == "build_scenes.json") continue;
@@ -94,18 +106,21 @@ int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
             path.resize(path.size() - 5);
             (void)Platform::AssetStore::LoadTemplate(path);
         } else if (IsPlainText(relative)) {
-            Platform::ReadContext context(relative);
-            context.SetQuiet(true);
-            std::string error;
-            if (!Platform::JsonDocument::Parse(text, &error)) context.Error(error);
-            keep(context.Problems());
+            continue;  // CheckTexts below reads them as the game does
         } else {
             std::string path = relative;
             path.resize(path.size() - 5);
-            (void)Platform::AssetStore::Load(path, nullptr);
+            const Platform::Asset* asset = Platform::AssetStore::Load(path, nullptr);
+            // A level's tutorial banner shows its tutorialString as a localization key.
+            if (const auto* level = dynamic_cast<const Ironvale::LevelSettings*>(asset); level && !level->tutorialString.empty())
+                namedKeys.push_back({relative, "tutorialString", level->tutorialString});
+            if (const auto* logic = dynamic_cast<const Keystack::Systems::GameLogic::GameLogicSettings*>(asset))
+                keep(Keystack::Systems::ContentChecks::CheckBindings(*logic, ShippedSoundTable(assetsRoot)));
         }
     }
     keep(Platform::AssetStore::Problems());
+    // The texts of every language against each other and against the keys in use.
+    keep(Keystack::Systems::ContentChecks::CheckTexts(assetsRoot, namedKeys));
 
     // The build list names scenes that exist.
     {

@@ -45,6 +45,7 @@ std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR] [--verbose]\n"
            "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N [--script FILE]]\n"
+           "                     [--pseudo-locale]\n"
            "                     [--show-ad interstitial|rewarded|debugger]\n"
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S] [--trace-every S]\n"
@@ -175,6 +176,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (text == nullptr || (*text != "interstitial" && *text != "rewarded" && *text != "debugger"))
                 return {std::nullopt, "--show-ad needs interstitial, rewarded or debugger"};
             line.ShowAd = *text;
+        } else if (arg == "--pseudo-locale") {
+            line.PseudoLocale = true;
         } else if (arg == "--screenshot") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--screenshot needs a file"};
@@ -198,6 +201,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (line.TraceEvery && !line.Trace) return {std::nullopt, "--trace-every samples the trace: give --trace too"};
     if ((line.Level || line.Session) && line.Command == Mode::Sim && line.Frames)
         return {std::nullopt, "sim --level and --session follow their script; bound them with --max-seconds, not --frames"};
+    if (line.PseudoLocale && line.Command != Mode::Play && line.Command != Mode::Sim)
+        return {std::nullopt, "--pseudo-locale belongs to play and sim"};
     if (line.Screenshot && !line.Frames) return {std::nullopt, "--screenshot needs --frames N (the frame to take)"};
     if (line.Screenshot && *line.Frames == 0) return {std::nullopt, "--screenshot needs at least one frame"};
     return {line, {}};

@@ -40,6 +40,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> Describe;
     // Every log line on the terminal, not only warnings and errors.
     bool Verbose = false;
+    // play/sim: every shown text in the testers' pseudo-language (longer, accented).
+    bool PseudoLocale = false;
 };
 
 // The longest a headless level may be asked to run: a day of game time.

@@ -14,6 +14,7 @@
 #include "app/project_setup.h"
 #include "customizer/dead_body.h"
 #include "platform/animation/animator.h"
+#include "framework/localization_manager.h"
 #include "platform/assets/asset_store.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
@@ -198,6 +199,7 @@ int Run(const Ironvale::App::CommandLine& line) {
         }
     }
 
+    Keystack::Systems::Localization::LocalizationManager::SetPseudoLocale(line.PseudoLocale);
     // The solver's look at the level list: the names, nothing played.
     if (line.Describe && !line.Level) {
         std::string names = "{\"levels\": [";

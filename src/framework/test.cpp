@@ -1,5 +1,6 @@
 #include "framework/test.h"
 
+#include "framework/global_events_system.h"
 #include "framework/setting_test.h"
 #include "platform/assets/reflection.h"
 
@@ -8,7 +9,8 @@ namespace Keystack::Miscellaneous {
 void Test::Start() {
     SettingTest settings = SettingTest::LoadOrCreate();
     settings.SaveToJSON();
-    // LevelInitialized goes out through the global events hub once the game has one.
+    if (auto* hub = Systems::GlobalEvents::GlobalEventsSystem::Instance())
+        hub->Invoke(Systems::GlobalEvents::GlobalEventType::LevelInitialized);
 }
 
 }  // namespace Keystack::Miscellaneous

@@ -1,5 +1,6 @@
 #pragma once
-// Before its first frame: loads (or creates) the SettingTest file and writes it back.
+// Before its first frame: loads (or creates) the SettingTest file, writes it back, and raises the
+// global event LevelInitialized.
 
 #include "platform/core/component.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Shows a level's tutorial text: fills the label, then tells the tutorial view to open.
+// Shows a level's tutorial text: fills the label, then tells the tutorial view to open. When the
+// label carries a LocalizedText, the level's text is a localization key ("tutorial.level_01").
 
 #include <string>
 
@@ -17,7 +18,7 @@ public:
     static void Reflect(Platform::Reflector& r);
 
     void Initialize() override {}
-    // Sets the label, then sends "ShowCustomTutorial".
+    // Sets the label (through its LocalizedText, if any), then sends "ShowCustomTutorial".
     void ShowTutor(const std::string& text) override;
 
     void SetTutorialText(Platform::UI::Text* label) { _tutorialText = label; }

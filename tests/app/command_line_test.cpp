@@ -64,6 +64,9 @@ const ArgsCase kCases[] = {
     {{"sim", "--describe", "levels.json"}, true, Mode::Sim, std::nullopt},
     {{"play", "--level", "Level_01", "--describe", "l.json"}, false, Mode::Play, std::nullopt},
     {{"sim", "--describe"}, false, Mode::Play, std::nullopt},
+    {{"play", "--pseudo-locale", "--level", "Level_01"}, true, Mode::Play, std::nullopt},
+    {{"sim", "--level", "Level_01", "--pseudo-locale"}, true, Mode::Sim, std::nullopt},
+    {{"check-content", "--pseudo-locale"}, false, Mode::Play, std::nullopt},  // nothing is shown
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};
@@ -146,6 +149,10 @@ TEST(CommandLine, WindowFlagsCarryTheirValues) {
     EXPECT_EQ(result.Line->Size->first, 1080);
     EXPECT_EQ(result.Line->Size->second, 1920);
     EXPECT_EQ(result.Line->Screenshot, std::filesystem::path("shots/a.png"));
+    EXPECT_FALSE(result.Line->PseudoLocale);
+    const auto pseudo = ParseCommandLine({"play", "--pseudo-locale"});
+    ASSERT_TRUE(pseudo.Line) << pseudo.Error;
+    EXPECT_TRUE(pseudo.Line->PseudoLocale);
 }
 
 }  // namespace

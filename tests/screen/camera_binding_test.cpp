@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,9 @@
 #include "screen/camera_controller.h"
 #include "screen/game_camera_setter.h"
 #include "screen/tutorial.h"
+#include "framework/localization_manager.h"
+#include "framework/localized_text.h"
+#include "platform/assets/asset_store.h"
 
 namespace ScreenTesting {
 namespace {
@@ -104,6 +111,31 @@ TEST_F(Screen, TheTutorialTextIsSetBeforeTheViewIsAskedToOpen) {
     panel->ShowTutor("Draw a path to the enemy");
     Platform::UI::GameEvents::UnlistenAll(this);
     EXPECT_EQ(seen, std::vector<std::string>{"Draw a path to the enemy"});
+}
+
+// A localized label takes the level's tutorial text as its key.
+TEST_F(Screen, ALocalizedTutorialLabelShowsTheTextForTheKey) {
+    const auto root = std::filesystem::temp_directory_path() / ("ironvale-tutorial-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "resources/Localization/Russian");
+    std::ofstream(root / "resources/Localization/Russian/tutorial.json")
+        << R"({"items": [{"key": "tutorial.gate", "value": "Ворота открыты"}]})";
+    const auto previousRoot = Platform::AssetStore::Root();
+    Platform::AssetStore::SetRoot(root);
+    auto& service = GameObject::Create("Localization").AddComponent<Keystack::Systems::Localization::LocalizationManager>();
+    service.overrideLocalization = true;
+    service.overrideLocIndex = Keystack::Systems::Localization::SystemLanguage::Russian;
+
+    auto& label = GameObject::Create("TutorialText").AddComponent<Platform::UI::Text>();
+    label.GetGameObject().AddComponent<Keystack::Systems::Localization::LocalizedText>().key = "tutorial.gate";
+    auto& tutorial = GameObject::Create("Tutorial").AddComponent<Interface::Tutorial>();
+    tutorial.SetTutorialText(&label);
+    tutorial.ShowTutor("tutorial.gate");
+    EXPECT_EQ(label.GetText(), "Ворота открыты");
+    tutorial.ShowTutor("tutorial.unknown");
+    EXPECT_EQ(label.GetText(), "%NOTFOUND%");
+
+    Platform::AssetStore::SetRoot(previousRoot);
+    std::filesystem::remove_all(root);
 }
 
 // ------------------------------------------------------------------ button animation

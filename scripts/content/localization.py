@@ -1,0 +1,54 @@
+"""The texts a player reads, in every shipped language: assets/resources/Localization/<Language>/
+<area>.json, one file per area of the game, each {"items": [{"key": ..., "value": ...}]}.
+
+Keys are "<area>.<name>" in lower case with underscores ("tutorial.level_01", "hud.level_number");
+the area is the screen or part of the game the text belongs to and names its file. A screen adds
+its texts as a new area in TEXTS (every language at once) and names the keys from its templates'
+LocalizedText components, or from code through a LocalizationKey. Placeholders ({0}, {1}) must be
+the same in every language. check-content fails on a key missing from a language, an unused key
+or a placeholder mismatch."""
+
+ASSETS = "assets/resources/Localization/"
+LANGUAGES = ["English", "Russian"]
+
+# area -> key -> language -> text. Russian must fit the same boxes as English.
+TEXTS = {
+    "tutorial": {
+        "tutorial.level_01": {
+            "English": "Drag from your warrior to the enemies and lift your finger: the battle starts!",
+            "Russian": "Проведите от воина к врагам и отпустите палец — начнётся бой!",
+        },
+        "tutorial.level_04": {
+            "English": "The gate opens while someone stands on the yellow button.",
+            "Russian": "Ворота открыты, пока кто-то стоит на жёлтой кнопке.",
+        },
+        "tutorial.level_05": {
+            "English": "Spinning blades cut deep. Pickups make a warrior stronger.",
+            "Russian": "Вращающиеся лезвия ранят больно. Бонусы делают воина сильнее.",
+        },
+    },
+    "hud": {
+        "hud.level": {"English": "Level", "Russian": "Уровень"},
+    },
+    "showcase": {
+        "showcase.title": {"English": "Ironvale", "Russian": "Ironvale"},
+        "showcase.hint": {"English": "Draw a path", "Russian": "Проведите путь"},
+    },
+}
+
+
+def all_keys():
+    return {key for area in TEXTS.values() for key in area}
+
+
+def generate(out):
+    for area, keys in TEXTS.items():
+        for key, texts in keys.items():
+            if not key.startswith(area + "."):
+                out.warn("%s: key %s does not start with its area '%s.'" % (area, key, area))
+            for language in LANGUAGES:
+                if not texts.get(language):
+                    out.warn("%s: key %s has no %s text" % (area, key, language))
+        for language in LANGUAGES:
+            items = [{"key": key, "value": texts.get(language, "")} for key, texts in sorted(keys.items())]
+            out.write_json(ASSETS + language + "/" + area + ".json", {"items": items})
