@@ -91,6 +91,9 @@ struct GlRenderer::Impl {
     GLuint Fbo = 0, ColorTexture = 0, DepthBuffer = 0, CopyTexture = 0;
     int32_t Width = 0, Height = 0;
     bool HasFrame = false;
+    // The multisampled scene target, resolved into Fbo; none when Samples is 1.
+    int32_t Samples = 1;
+    GLuint MsaaFbo = 0, MsaaColor = 0, MsaaDepth = 0;
 
     GLuint ShadowFbo = 0, ShadowTexture = 0;
     GLuint WhiteTexture = 0;
@@ -125,6 +128,8 @@ struct GlRenderer::Impl {
 
     ~Impl();
     void CreateTargets(int32_t w, int32_t h);
+    void CreateMsaaTarget(int32_t w, int32_t h);
+    void DropMsaaTarget();
     const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     GLuint TextureId(const Texture* texture);
     GLuint AtlasId(const Font* font);
@@ -165,6 +170,7 @@ GlRenderer::Impl::~Impl() {
     glDeleteRenderbuffers(1, &DepthBuffer);
     const GLuint fbos[] = {Fbo, ShadowFbo};
     glDeleteFramebuffers(2, fbos);
+    DropMsaaTarget();
     const GLuint buffers[] = {InstanceBuffer, FlatVbo};
     glDeleteBuffers(2, buffers);
     glDeleteSamplers(1, &ClampSampler);
@@ -173,9 +179,15 @@ GlRenderer::Impl::~Impl() {
     glFinish();
 }
 
-GlRenderer::GlRenderer(bool gles) : _impl(std::make_unique<Impl>()) {
+GlRenderer::GlRenderer(bool gles, int32_t samples) : _impl(std::make_unique<Impl>()) {
     Impl& s = *_impl;
     s.Gles = gles;
+    if (samples > 1) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        s.Samples = std::clamp(samples, 1, std::max(most, 1));
+        if (s.Samples < 2) Log::Info("Renderer: the driver offers no multisampling, the scene draws with one sample");
+    }
     s.Ok = true;
     for (int i = 0; i < static_cast<int>(Shaders::Program::Count); ++i) {
         std::string error;
@@ -236,6 +248,36 @@ bool GlRenderer::Ready() const { return _impl->Ok; }
 void GlRenderer::SetCanvasPainter(std::shared_ptr<CanvasPainter> painter) { _impl->Painter = std::move(painter); }
 CanvasPainter* GlRenderer::Painter() const { return _impl->Painter.get(); }
 const FrameStats& GlRenderer::Stats() const { return _impl->Stats; }
+int32_t GlRenderer::SceneSamples() const { return _impl->MsaaFbo != 0 ? _impl->Samples : 1; }
+
+void GlRenderer::Impl::DropMsaaTarget() {
+    glDeleteFramebuffers(1, &MsaaFbo);
+    const GLuint buffers[] = {MsaaColor, MsaaDepth};
+    glDeleteRenderbuffers(2, buffers);
+    MsaaFbo = MsaaColor = MsaaDepth = 0;
+}
+
+void GlRenderer::Impl::CreateMsaaTarget(int32_t w, int32_t h) {
+    DropMsaaTarget();
+    if (Samples < 2) return;
+    glGenFramebuffers(1, &MsaaFbo);
+    glGenRenderbuffers(1, &MsaaColor);
+    glGenRenderbuffers(1, &MsaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, MsaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA8, w, h);
+    // The same depth format as the frame target: the resolve copies depth too.
+    glBindRenderbuffer(GL_RENDERBUFFER, MsaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, MsaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, MsaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, MsaaDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Info(Format("Renderer: no |{0}|-sample |{1}|x|{2}| scene target, the scene draws with one sample", Samples, w, h));
+        DropMsaaTarget();
+        Samples = 1;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 void GlRenderer::Impl::CreateTargets(int32_t w, int32_t h) {
     if (w == Width && h == Height && Fbo != 0) return;
@@ -262,6 +304,7 @@ void GlRenderer::Impl::CreateTargets(int32_t w, int32_t h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, DepthBuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error(Format("Renderer: the |{0}|x|{1}| frame target is incomplete", w, h));
+    CreateMsaaTarget(w, h);
 }
 
 const GpuMesh* GlRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -523,7 +566,10 @@ void GlRenderer::Impl::DrawCamera(Camera& camera) {
     const auto w = static_cast<GLsizei>(std::lround(pixels.z)), h = static_cast<GLsizei>(std::lround(pixels.w));
     if (w <= 0 || h <= 0) return;
     ++Stats.Cameras;
-    glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
+    // A camera that clears its rect draws its scene multisampled; one that draws over what is
+    // there already draws straight into the frame target, which holds that picture.
+    const bool multisampled = MsaaFbo != 0 && camera.ClearFlags() == CameraClearFlags::SolidColor;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? MsaaFbo : Fbo);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -587,6 +633,14 @@ void GlRenderer::Impl::DrawCamera(Camera& camera) {
     DrawBatches(Transparent, Order, false);
 
     DrawParticles(camera);
+
+    if (multisampled) {
+        // Canvases in the world still test against the scene's depth, so depth comes along.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, MsaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Fbo);
+        glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
+    }
 
     if (Painter) {
         List2D.Clear();

@@ -23,7 +23,9 @@ struct FrameStats {
 
 class GlRenderer {
 public:
-    explicit GlRenderer(bool gles);
+    // `samples` > 1 draws each camera's scene multisampled (capped by the driver) and resolves it
+    // before the camera's canvases and effects; without driver support the scene draws as it is.
+    explicit GlRenderer(bool gles, int32_t samples = 1);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -42,6 +44,8 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int32_t& width, int32_t& height);
 
     [[nodiscard]] const FrameStats& Stats() const;
+    // Samples per pixel the scene is drawn with right now (1 when multisampling is off).
+    [[nodiscard]] int32_t SceneSamples() const;
 
 private:
     struct Impl;

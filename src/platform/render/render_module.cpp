@@ -32,7 +32,7 @@ bool RenderModule::OpenWindow(const WindowOptions& options) {
     if (_window) return true;
     _window = Window::Open(options);
     if (!_window) return false;
-    _renderer = std::make_unique<GlRenderer>(options.Gles);
+    _renderer = std::make_unique<GlRenderer>(options.Gles, options.Samples);
     if (!_renderer->Ready()) {
         _renderer.reset();
         _window.reset();

@@ -22,6 +22,7 @@ struct WindowOptions {
     bool Hidden = false;     // never shown (screenshots, tests)
     bool Vsync = true;
     bool Resizable = true;
+    int32_t Samples = 4;     // samples per pixel for the 3D scene, capped by the driver; 1 = off
 };
 
 class Window {

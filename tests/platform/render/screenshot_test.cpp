@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -300,6 +301,52 @@ TEST(GlesShaders, EveryShaderCompilesAsGles3) {
     engine.RunFrames(1);
     EXPECT_TRUE(render.FrameDrawn());
     Platform::Screen::Reset();
+}
+
+// The field drawn with a given number of samples per pixel, in a window of its own.
+Frame FieldWithSamples(int32_t samples) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Frame f;
+    {
+        Engine engine;
+        auto& render = engine.AddModule(std::make_unique<RenderModule>());
+        WindowOptions options;
+        options.Width = kWidth;
+        options.Height = kHeight;
+        options.Hidden = true;
+        options.Vsync = false;
+        options.Samples = samples;
+        EXPECT_TRUE(render.OpenWindow(options));
+        Testing::FieldScene scene;
+        scene.Build();
+        engine.RunFrames(2);
+        EXPECT_TRUE(render.ReadFrame(f.Rgba, f.Width, f.Height));
+    }
+    Platform::Screen::Reset();
+    return f;
+}
+
+TEST(Multisampling, SmoothsOnlyTheEdgesAndOneSampleIsThePlainPicture) {
+    const Frame plain = FieldWithSamples(1);
+    const Frame again = FieldWithSamples(1);
+    const Frame smooth = FieldWithSamples(4);
+    ASSERT_EQ(plain.Rgba.size(), smooth.Rgba.size());
+    EXPECT_EQ(plain.Rgba, again.Rgba) << "one sample must give the same picture every time";
+    // Edges blend (pixels change), faces keep their colour: only a thin share of the picture differs.
+    size_t changed = 0;
+    for (size_t i = 0; i < plain.Rgba.size(); i += 4)
+        if (!std::equal(plain.Rgba.begin() + static_cast<std::ptrdiff_t>(i), plain.Rgba.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                        smooth.Rgba.begin() + static_cast<std::ptrdiff_t>(i)))
+            ++changed;
+    const size_t pixels = plain.Rgba.size() / 4;
+    EXPECT_GT(changed, 50u) << "no edge was smoothed";
+    EXPECT_LT(changed, pixels / 10) << "more than the edges changed";
+    for (const auto& [x, y] : {std::pair{kWidth / 2, kHeight - 2}, std::pair{kWidth / 2, kHeight / 3}}) {
+        const Color a = plain.At(x, y), b = smooth.At(x, y);
+        EXPECT_NEAR(a.r, b.r, 0.01f) << x << "," << y;
+        EXPECT_NEAR(a.g, b.g, 0.01f) << x << "," << y;
+        EXPECT_NEAR(a.b, b.b, 0.01f) << x << "," << y;
+    }
 }
 
 }  // namespace
