@@ -148,15 +148,21 @@ def hud():
                   "_randomPositionRange": [120, 120, 0], "_animationParent": {"ref": "Hud/CoinBurst"},
                   "_startPoint": {"ref": "Hud/CoinBurstStart"}, "_targetPoint": {"ref": "Hud/Coins/Icon"},
                   "_animationPrefab": {"template": "ui/coin_fly"}}]}]
-    views, menus = result_views()
     return {"name": "Hud", "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 20},
-                                          {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}] + menus,
-            "children": top + bottom + views + burst}
+                                          {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}],
+            "children": top + bottom + burst}
+
+def results():
+    """The result screens' own canvas, above the HUD: they cover the field while they are open."""
+    views, menus = result_views()
+    return {"name": "Results", "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 30},
+                                              {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}] + menus,
+            "children": views}
 
 
 # The result screens, over the whole screen while they are open: the victory view pays the reward
 # and offers to multiply it for a rewarded ad; the defeat view offers a retry and, after repeated
-# attempts, a skip for a rewarded ad. Their components sit on the always-active Hud root.
+# attempts, a skip for a rewarded ad. Their components sit on the always-active Results root.
 WIN_TINT = "#22C55E"
 AD_TINT = "#F59E0B"
 DIM = [0.02, 0.03, 0.07, 0.78]
@@ -203,7 +209,7 @@ def result_views():
         text_button("Next", [0, -270], [720, 160], WIN_TINT, "Next level", "victory.next"),
         {"name": "NoThanks", "active": False, "components": [
             rect([0.5, 0.5], [0.5, 0.5], pos=[0, -430], size=[500, 120]),
-            {"type": "NoThanksButton", "buttonView": {"ref": "Hud/Victory/NoThanks/View"}, "displayDelay": 1.5}],
+            {"type": "NoThanksButton", "buttonView": {"ref": "Results/Victory/NoThanks/View"}, "displayDelay": 1.5}],
          "children": [{"name": "View", "components": [
              rect([0, 0], [1, 1], size=[0, 0]),
              {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": True},
@@ -223,15 +229,15 @@ def result_views():
     menus = [
         {"type": "VictoryMenu", "_coinsCountChannel": {"asset": "settings/CoinsCountChannel"},
          "_uiCoinsMoveAnimation": {"ref": "Hud/CoinBurst"},
-         "_doubleButton": {"ref": "Hud/Victory/Double"}, "_nextLevelButton": {"ref": "Hud/Victory/Next"},
-         "_noThanksButton": {"ref": "Hud/Victory/NoThanks"},
-         "_enemiesCountText": {"ref": "Hud/Victory/Enemies/Count"},
-         "_coinsCollectedText": {"ref": "Hud/Victory/Reward/Collected"},
-         "_doubleCoinsCountText": {"ref": "Hud/Victory/Double/Offer"}, "levelReward": 50, "adsRewardMultiplier": 2},
+         "_doubleButton": {"ref": "Results/Victory/Double"}, "_nextLevelButton": {"ref": "Results/Victory/Next"},
+         "_noThanksButton": {"ref": "Results/Victory/NoThanks"},
+         "_enemiesCountText": {"ref": "Results/Victory/Enemies/Count"},
+         "_coinsCollectedText": {"ref": "Results/Victory/Reward/Collected"},
+         "_doubleCoinsCountText": {"ref": "Results/Victory/Double/Offer"}, "levelReward": 50, "adsRewardMultiplier": 2},
         {"type": "LevelCompleteIndex", "completeText": "Level {0} completed",
-         "levelCompleteText": {"ref": "Hud/Victory/Title"}},
-        {"type": "LoseMenu", "_loseMenu": {"ref": "Hud/Defeat"}},
-        {"type": "SkipLevelButton", "showAfterAttempts": 2, "button": {"ref": "Hud/Defeat/Skip"}},
+         "levelCompleteText": {"ref": "Results/Victory/Title"}},
+        {"type": "LoseMenu", "_loseMenu": {"ref": "Results/Defeat"}},
+        {"type": "SkipLevelButton", "showAfterAttempts": 2, "button": {"ref": "Results/Defeat/Skip"}},
     ]
     return [victory, defeat], menus
 
@@ -242,6 +248,7 @@ def level_scene(out, level):
                    {"type": "PlayModeController", "InitializationScene": {"sceneName": "Boot"}, "GetBackHere": True}]},
                overlay(level.get("tutorial"), hint=bool(level.get("tutorialString"))),
                hud(),
+               results(),
                {"name": "StickInput"},
                {"name": "LevelCore", "components": [
                    {"type": "LevelCore", "_logCoreEvents": True, "levelFinishDelay": 0.3,
@@ -332,8 +339,8 @@ def session_scripts(out):
         "ads": {"trace_analytics": True, "on_show": "watch",
                 "rewarded": {"fill": 1, "latency": [0.5, 1.0], "length": 4}},
         "steps": [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) +
-                 [{"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Hud/Victory/Double"},
-                  {"after": 6.0, "tap": "Hud/Victory/Next"},
+                 [{"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Results/Victory/Double"},
+                  {"after": 6.0, "tap": "Results/Victory/Next"},
                   {"on_event": "LevelStarted"}]})
     # Starts a losing round of the first level, restarts it from the interface, and wins it at
     # double speed (the speed-up control shows once the round runs).

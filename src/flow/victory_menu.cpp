@@ -1,7 +1,6 @@
 #include "flow/victory_menu.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "core/level_core.h"
@@ -25,8 +24,9 @@ void Write(const Platform::Ref<Platform::UI::Text>& text, const char* prefix, in
 int32_t EnemiesCount() {
     const Ironvale::LevelCore* core = Ironvale::LevelCore::Instance();
     if (core == nullptr) return 0;
-    auto enemies = core->UnitFabric().GetEnemies();
-    return static_cast<int32_t>(std::ranges::distance(enemies));
+    int32_t count = 0;
+    for ([[maybe_unused]] const auto& unit : core->UnitFabric().GetEnemies()) ++count;
+    return count;
 }
 
 }  // namespace
