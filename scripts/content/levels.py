@@ -156,6 +156,95 @@ def hud():
                                           {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}],
             "children": top + bottom + burst}
 
+def results():
+    """The result screens' own canvas, above the HUD: they cover the field while they are open."""
+    views, menus = result_views()
+    return {"name": "Results", "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 30},
+                                              {"type": "CanvasScaler", "referenceResolution": [1080, 1920]}] + menus,
+            "children": views}
+
+
+# The result screens, over the whole screen while they are open: the victory view pays the reward
+# and offers to multiply it for a rewarded ad; the defeat view offers a retry and, after repeated
+# attempts, a skip for a rewarded ad. Their components sit on the always-active Results root.
+WIN_TINT = "#22C55E"
+AD_TINT = "#F59E0B"
+DIM = [0.02, 0.03, 0.07, 0.78]
+
+def label(name, rect_, value, size, key=None, align="MiddleCenter"):
+    return {"name": name, "components": [rect_] + text(value, size, align, key=key)}
+
+def text_button(name, pos, size, tint, caption, key, extra=None, children=None, active=True):
+    o = {"name": name, "components": [
+        rect([0.5, 0.5], [0.5, 0.5], pos=pos, size=size),
+        image("sprites/hud_button", tint, raycast=True, **SLICED),
+        {"type": "Button"}] + (extra or []),
+        "children": [label("Caption", rect([0, 0], [1, 1], size=[-40, 0]), caption, 56, key=key)] + (children or [])}
+    if not active: o["active"] = False
+    return o
+
+def result_view(name, show_on, hide_on, children):
+    return {"name": name, "components": [
+        rect([0, 0], [1, 1], size=[0, 0]),
+        {"type": "CanvasGroup"},
+        {"type": "UIView", "visibleAtStart": False, "showDuration": 0.25, "hideDuration": 0.2,
+         "showOnEvents": show_on, "hideOnEvents": hide_on}],
+        "children": [{"name": "Dim", "components": [rect([0, 0], [1, 1], size=[0, 0]),
+                                                   {"type": "Image", "color": DIM, "raycastTarget": True}]},
+                     {"name": "Panel", "components": [rect([0.5, 0.5], [0.5, 0.5], size=[900, 1040]),
+                                                     image("sprites/hud_panel", "#1F2937", **SLICED)]}] + children}
+
+def result_views():
+    victory = result_view("Victory", ["LevelVictory"], ["StartNextLevel", "LevelStarted", "RestartLevel"], [
+        label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 410], size=[820, 110]), "Level completed", 72,
+              key="victory.title"),
+        {"name": "Enemies", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 290], size=[820, 80])],
+         "children": [label("Label", rect([0, 0], [0.7, 1], size=[0, 0]), "Enemies defeated", 44,
+                            key="victory.enemies", align="MiddleRight"),
+                      label("Count", rect([0.7, 0], [1, 1], size=[-20, 0], pos=[10, 0]), "x0", 52, align="MiddleLeft")]},
+        {"name": "Reward", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 140], size=[520, 150])],
+         "children": [{"name": "Icon", "components": [rect([0, 0.5], [0, 0.5], pivot=[0, 0.5], pos=[20, 0],
+                                                            size=[120, 120]), image("sprites/coin", preserveAspect=True)]},
+                      label("Collected", rect([0, 0], [1, 1], size=[-170, 0], pos=[75, 0]), "+0", 96,
+                            align="MiddleLeft")]},
+        text_button("Double", [0, -60], [720, 180], AD_TINT, "Watch ad", "victory.multiply", children=[
+            label("Offer", rect([1, 0.5], [1, 0.5], pivot=[1, 0.5], pos=[-30, 0], size=[220, 90]), "+0", 56,
+                  align="MiddleRight")]),
+        text_button("Next", [0, -270], [720, 160], WIN_TINT, "Next level", "victory.next"),
+        {"name": "NoThanks", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], pos=[0, -430], size=[500, 120]),
+            {"type": "NoThanksButton", "buttonView": {"ref": "Results/Victory/NoThanks/View"}, "displayDelay": 1.5}],
+         "children": [{"name": "View", "components": [
+             rect([0, 0], [1, 1], size=[0, 0]),
+             {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": True},
+             {"type": "Button"}, {"type": "GameEventButton", "eventName": "StartNextLevel"}],
+             "children": [label("Caption", rect([0, 0], [1, 1], size=[0, 0]), "No, thanks", 48,
+                                key="victory.no_thanks")]}]},
+    ])
+    defeat = result_view("Defeat", [], [], [
+        label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 380], size=[820, 120]), "Level failed", 80,
+              key="defeat.title"),
+        label("Hint", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 240], size=[820, 90]), "Draw a new path and try again", 44,
+              key="defeat.hint"),
+        text_button("Retry", [0, 20], [720, 180], WIN_TINT, "Retry", "defeat.retry",
+                    extra=[{"type": "GameEventButton", "eventName": "RestartLevel"}]),
+        text_button("Skip", [0, -220], [720, 160], AD_TINT, "Skip level", "defeat.skip", active=False),
+    ])
+    menus = [
+        {"type": "VictoryMenu", "_coinsCountChannel": {"asset": "settings/CoinsCountChannel"},
+         "_uiCoinsMoveAnimation": {"ref": "Hud/CoinBurst"},
+         "_doubleButton": {"ref": "Results/Victory/Double"}, "_nextLevelButton": {"ref": "Results/Victory/Next"},
+         "_noThanksButton": {"ref": "Results/Victory/NoThanks"},
+         "_enemiesCountText": {"ref": "Results/Victory/Enemies/Count"},
+         "_coinsCollectedText": {"ref": "Results/Victory/Reward/Collected"},
+         "_doubleCoinsCountText": {"ref": "Results/Victory/Double/Offer"}, "levelReward": 50, "adsRewardMultiplier": 2},
+        {"type": "LevelCompleteIndex", "completeText": "Level {0} completed",
+         "levelCompleteText": {"ref": "Results/Victory/Title"}},
+        {"type": "LoseMenu", "_loseMenu": {"ref": "Results/Defeat"}},
+        {"type": "SkipLevelButton", "showAfterAttempts": 2, "button": {"ref": "Results/Defeat/Skip"}},
+    ]
+    return [victory, defeat], menus
+
 
 def level_scene(out, level):
     key = level.get("tutorialString", "")
@@ -166,6 +255,7 @@ def level_scene(out, level):
                    {"type": "PlayModeController", "InitializationScene": {"sceneName": "Boot"}, "GetBackHere": True}]},
                overlay(level.get("tutorial"), hint=key or None),
                hud(),
+               results(),
                {"name": "StickInput"},
                {"name": "LevelCore", "components": [
                    {"type": "LevelCore", "_logCoreEvents": True, "levelFinishDelay": 0.3,
@@ -174,6 +264,7 @@ def level_scene(out, level):
                    {"type": "LevelSimulation", "rotateSpeed": 30, "_enableWinCamera": True},
                    {"type": "LevelUnits"},
                    {"type": "LevelAdsSystem"},
+                   {"type": "LevelPrefs"},
                    {"type": "LevelAnalytics"}]},
                {"name": "PathsManager", "components": [
                    {"type": "PathsManager", "pathPrefab": {"template": "level/path"}, "collisionBackStepDistance": 1,
@@ -249,6 +340,15 @@ def session_scripts(out):
     out.write_json("tests/flow/stay_in_second_level.session.json", {"steps":
         [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) +
         [{"on_event": "LevelVictory", "game_event": "StartNextLevel"}, {"on_event": "LevelStarted"}, {"after": 100000}]})
+    # Wins the first level, multiplies the reward on the victory screen for a rewarded ad (watched
+    # to its end, "on_show"; the tap waits out the 4 s ad) and goes on to the second level from the victory screen's next-level control.
+    out.write_json("tests/flow/multiply_reward.session.json", {
+        "ads": {"trace_analytics": True, "on_show": "watch",
+                "rewarded": {"fill": 1, "latency": [0.5, 1.0], "length": 4}},
+        "steps": [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) +
+                 [{"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Results/Victory/Double"},
+                  {"after": 6.0, "tap": "Results/Victory/Next"},
+                  {"on_event": "LevelStarted"}]})
     # Starts a losing round of the first level, restarts it from the interface, and wins it at
     # double speed (the speed-up control shows once the round runs).
     out.write_json("tests/flow/Level_01.restart.json", {"steps":

@@ -408,7 +408,9 @@ bool LevelSim::Boot(std::string& error) {
 
     _sceneLoaded = Platform::SceneManager::SceneLoaded().Subscribe(
         _lifetime, [this](Platform::Scene& scene, Platform::LoadSceneMode) { OnSceneLoaded(scene); });
-    _trace->WatchCoins();
+    // Coins are the game's, not the level's: a session traces them, a single level's trace stays
+    // the battle alone (its victory screen pays the reward all the same).
+    if (_options.Session) _trace->WatchCoins();
     if (_options.Session) {
         _booted = true;
         // The game's own start: the boot scene, whose launcher loads the stored level.
