@@ -30,6 +30,19 @@ TEXTS = {
     "hud": {
         "hud.level": {"English": "Level", "Russian": "Уровень"},
     },
+    "victory": {
+        "victory.title": {"English": "Level completed", "Russian": "Уровень пройден"},
+        "victory.enemies": {"English": "Enemies defeated", "Russian": "Врагов побеждено"},
+        "victory.multiply": {"English": "Watch ad", "Russian": "Реклама"},
+        "victory.next": {"English": "Next level", "Russian": "Дальше"},
+        "victory.no_thanks": {"English": "No, thanks", "Russian": "Нет, спасибо"},
+    },
+    "defeat": {
+        "defeat.title": {"English": "Level failed", "Russian": "Уровень не пройден"},
+        "defeat.hint": {"English": "Draw a new path and try again", "Russian": "Проведите новый путь"},
+        "defeat.retry": {"English": "Retry", "Russian": "Ещё раз"},
+        "defeat.skip": {"English": "Skip level", "Russian": "Пропустить"},
+    },
     "showcase": {
         "showcase.title": {"English": "Ironvale", "Russian": "Ironvale"},
         "showcase.hint": {"English": "Draw a path", "Russian": "Проведите путь"},
