@@ -5,29 +5,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/assets/asset_store.h"
+#include "platform/core/corrupt_name.h"
 #include "platform/core/log.h"
 
 namespace Platform {
 
 namespace {
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-bool Taken(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(path, ec);
-    return std::filesystem::exists(status) || (ec && ec != std::errc::no_such_file_or_directory);
-}
-
 // Temporary files of saves that were killed before their rename: <name>.tmp and <name>.tmp-<n>.
 void RemoveLeftovers(const std::filesystem::path& file, const std::filesystem::path& ours) {
     std::error_code ec;
@@ -45,16 +30,14 @@ void RemoveLeftovers(const std::filesystem::path& file, const std::filesystem::p
 }  // namespace
 
 std::optional<std::filesystem::path> JsonFile::SetAside(const std::filesystem::path& file, const std::string& problem) {
-    const std::string base = file.string() + ".corrupt-" + UtcStamp();
-    for (int n = 0; n < 1000; ++n) {
-        const std::filesystem::path candidate = n == 0 ? base : base + "-" + std::to_string(n);
-        if (Taken(candidate)) continue;
+    if (const auto candidate = FreeCorruptName(file)) {
         std::error_code ec;
-        std::filesystem::rename(file, candidate, ec);
-        if (ec) break;
-        Log::Error(Format("JsonFile: {0} is damaged ({1}); kept it as {2} and started from the defaults", file.string(),
-                          problem, candidate.string()));
-        return candidate;
+        std::filesystem::rename(file, *candidate, ec);
+        if (!ec) {
+            Log::Error(Format("JsonFile: {0} is damaged ({1}); kept it as {2} and started from the defaults",
+                              file.string(), problem, candidate->string()));
+            return candidate;
+        }
     }
     Log::Error(Format("JsonFile: {0} is damaged ({1}) and could not be kept aside; started from the defaults",
                       file.string(), problem));

@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/format.h"
+#include "platform/core/corrupt_name.h"
 #include "platform/core/log.h"
 
 namespace Platform {
@@ -268,22 +268,6 @@ void ConnectInMemory(Store& store, DeferredLog& log) {
     }
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-bool Taken(const fs::path& path) {
-    std::error_code ec;
-    // symlink_status: a dangling link is still a name we must not reuse.
-    const auto status = fs::symlink_status(path, ec);
-    return fs::exists(status) || (ec && ec != std::errc::no_such_file_or_directory);
-}
-
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     fs::path out = path;
     out += std::string(suffix);
@@ -293,14 +277,7 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 // Moves the store and its companions to prefs.sqlite3.corrupt-<stamp>[-n]; the new name when
 // the store path is free for a fresh store, otherwise nothing and `reason` says why.
 std::optional<fs::path> SetAside(const fs::path& file, std::string& reason) {
-    const fs::path base = WithSuffix(file, ".corrupt-" + UtcStamp());
-    std::optional<fs::path> aside;
-    for (int n = 0; n < 1000 && !aside; ++n) {
-        const fs::path candidate = n == 0 ? base : WithSuffix(base, "-" + std::to_string(n));
-        bool free = !Taken(candidate);
-        for (const char* companion : Companions) free = free && !Taken(WithSuffix(candidate, companion));
-        if (free) aside = candidate;
-    }
+    const std::optional<fs::path> aside = FreeCorruptName(file, Companions);
     if (!aside) {
         reason = "no free name to keep it under";
         return std::nullopt;
@@ -314,7 +291,7 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string& reason) {
     }
     for (const char* companion : Companions) {
         const fs::path from = WithSuffix(file, companion);
-        if (!Taken(from)) continue;
+        if (!PathTaken(from)) continue;
         fs::rename(from, WithSuffix(*aside, companion), ec);
         if (ec) {
             reason = Format("moved it to '{0}' but not '{1}': {2}", aside->string(), from.string(), ec.message());
