@@ -21,6 +21,8 @@ import zipfile
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 # What the phone brings itself: the C library and its loader.
 C_LIBRARY = re.compile(r"^(libc|libm|libdl|libpthread|librt|libresolv|ld-linux[^.]*)\.so")
+# Opened by the program when first needed (platform/core/sdl_library.h), so not named by it.
+OPENED_LATER = ["libSDL2-2.0.so.0"]
 # Carried, but what they stand on is the desktop's and stays behind.
 PLATFORM_LAYERS = re.compile(r"^(libSDL2|libopenal|libepoxy)[-.]")
 SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -39,11 +41,22 @@ def resolved(program):
     return dict(re.findall(r"^\s*(\S+) => (\S+)", out, re.M))
 
 
+def system_libraries():
+    """name -> path of every 64-bit library in the loader's cache."""
+    out = subprocess.run(["ldconfig", "-p"], check=True, capture_output=True, text=True).stdout
+    found = {}
+    for name, kind, path in re.findall(r"^\s*(\S+) \(([^)]*)\) => (\S+)", out, re.M):
+        if "64" in kind:
+            found.setdefault(name, path)
+    return found
+
+
 def carried_libraries(program):
-    """The libraries the package carries: those the program names and what they stand on,
-    stopping at the C library and at the platform layers."""
-    where = resolved(program)
-    carried, todo = [], list(needed(program))
+    """The libraries the package carries: those the program names or opens and what they stand
+    on, stopping at the C library and at the platform layers."""
+    where = dict(system_libraries())
+    where.update(resolved(program))
+    carried, todo = [], list(needed(program)) + OPENED_LATER
     while todo:
         name = todo.pop(0)
         if C_LIBRARY.match(name) or name in carried:
