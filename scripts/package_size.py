@@ -21,8 +21,9 @@ import zipfile
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 # What the phone brings itself: the C library and its loader.
 C_LIBRARY = re.compile(r"^(libc|libm|libdl|libpthread|librt|libresolv|ld-linux[^.]*)\.so")
-# Opened by the program when first needed (platform/core/sdl_library.h), so not named by it.
-OPENED_LATER = ["libSDL2-2.0.so.0"]
+# Opened by the program when first needed (platform/core/sdl_library.h, the OpenAL backend), so
+# not named by it.
+OPENED_LATER = ["libSDL2-2.0.so.0", "libopenal.so.1"]
 # Carried, but what they stand on is the desktop's and stays behind.
 PLATFORM_LAYERS = re.compile(r"^(libSDL2|libopenal|libepoxy)[-.]")
 SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
