@@ -39,6 +39,10 @@ function(ironvale_module name)
         file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/internal ${internal} SYMBOLIC)
     endif()
 
+    # A build to ship keeps full speed where the game spends its frames and is made small elsewhere.
+    if(IRONVALE_SHIP AND NOT name IN_LIST IRONVALE_SPEED_MODULES)
+        target_compile_options(ironvale_${name} PRIVATE -Os)
+    endif()
     target_compile_definitions(ironvale_${name} PUBLIC IRONVALE_VERSION="${PROJECT_VERSION}" GLM_ENABLE_EXPERIMENTAL)
     target_link_libraries(ironvale_${name} PUBLIC glm::glm Threads::Threads ${M_LINK})
     foreach(dep IN LISTS M_DEPENDS)

@@ -11,7 +11,7 @@ packages=(
     libbullet-dev librecast-dev
     libopenal-dev
     nlohmann-json3-dev libglm-dev
-    libstb-dev fonts-dejavu-core
+    libstb-dev fonts-dejavu-core python3-fonttools
     libsqlite3-dev sqlite3
     libimgui-dev
     xvfb xauth libgl1-mesa-dri

@@ -23,9 +23,9 @@ from content.tree import BuildError, Output
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MANIFEST = os.path.join("scripts", "content", "manifest.json")
 # Every generator is a module of scripts/content with a generate(out). The order matters where one
-# reads what another writes: the levels copy the unit presets that battle writes.
+# reads what another writes: the levels copy the unit presets that battle writes, and the font keeps every letter the texts before it use.
 GENERATORS = ["unit_looks", "battle", "sounds", "level_templates", "level_objects", "localization", "levels",
-              "tutorial_pointer", "hud_sprites"]
+              "tutorial_pointer", "hud_sprites", "font"]
 # The folders the manifest has to account for completely.
 COVERED = ["assets"]
 

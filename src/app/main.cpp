@@ -149,6 +149,8 @@ int Run(const Ironvale::App::CommandLine& line) {
     const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
     if (const std::string why = Ironvale::App::NotAnAssetsFolder(assets); !why.empty()) return Refuse(why);
 
+    // A headless run stores what it stores without waiting for the disk.
+    if (line.Command == Ironvale::App::Mode::Sim) Platform::SetSyncedWrites(false);
     // An explicit data directory must be usable; only the default one falls back to memory.
     const auto dataDir = Platform::ResolveDataDirectory(line.DataDir);
     const std::string dataProblem = UnusableDataDirectory(dataDir);

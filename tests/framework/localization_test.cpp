@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "framework/localized_text.h"
 #include "framework/pseudo_locale.h"
 #include "platform/assets/asset_store.h"
+#include "platform/render/font.h"
 #include "platform/sdk/preferred_locales.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -208,6 +210,33 @@ TEST(PseudoLocale, LongerAccentedAndPlaceholdersKept) {
         EXPECT_EQ(Platform::UI::Utf8::InvalidBytes(pseudo), 0u);
     }
     EXPECT_EQ(PseudoLocalize(""), "[]");
+}
+
+// The font under assets/ is cut down to the letters the game shows: every shipped text, as it is
+// and in the testers' pseudo-language, finds each of its letters there (none falls back to the
+// replacement mark).
+TEST(ShippedFont, HasEveryLetterOfEveryShippedText) {
+    const std::filesystem::path root = Platform::AssetStore::ResolveRoot(std::nullopt);
+    Platform::AssetStore::SetRoot(root);
+    ASSERT_TRUE(std::filesystem::is_regular_file(root / "fonts" / "DejaVuSans.ttf")) << root;
+    const Platform::Render::Font* font = Platform::Render::Font::Get("fonts/DejaVuSans");
+    ASSERT_NE(font, nullptr);
+    size_t texts = 0;
+    for (const std::string& language : LanguagesWithTexts(root)) {
+        for (const LocalizationItem& item : ReadLanguageTexts(root, language).items) {
+            for (const std::string& text : {item.value, PseudoLocalize(item.value)}) {
+                for (size_t at = 0; at < text.size();) {
+                    const char32_t letter = Platform::UI::Utf8::Next(text, at);
+                    if (letter >= U' ' && !font->HasGlyph(letter))
+                        ADD_FAILURE() << language << " " << item.key << ": U+" << std::hex << static_cast<uint32_t>(letter)
+                                      << " is not in the font (" << text << ")";
+                }
+            }
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 20u);
+    EXPECT_TRUE(font->HasGlyph(U'\uFFFD')) << "the mark a missing letter shows";
 }
 
 TEST_F(LocalizationTest, ThePseudoSwitchShowsEveryEnglishTextLengthened) {

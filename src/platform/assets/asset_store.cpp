@@ -120,9 +120,32 @@ bool StartsWith(const std::filesystem::path& path, const std::filesystem::path& 
 }
 }  // namespace
 
+namespace {
+// True when no folder or file on the way from `root` down to `file` (which starts with `root`) is
+// a link and no step climbs up: then `file` is inside the root whatever the root itself is. Plain
+// content is that; asking for the real paths costs a system call per folder of both paths.
+bool PlainBelowRoot(const std::filesystem::path& file, const std::filesystem::path& root) {
+    auto step = file.begin();
+    for (auto q = root.begin(); q != root.end() && step != file.end(); ++q, ++step) {
+        if (q->empty() && std::next(q) == root.end()) break;  // a trailing separator
+    }
+    std::filesystem::path at = root;
+    for (; step != file.end(); ++step) {
+        if (step->empty() || *step == ".") continue;
+        if (*step == "..") return false;
+        at /= *step;
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(at, ec);
+        if (ec || std::filesystem::is_symlink(status)) return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool AssetStore::StaysInsideRoot(const std::filesystem::path& file) {
     const std::filesystem::path& root = Root();
     if (!StartsWith(file, root)) return true;  // not content (a save record, a system font)
+    if (PlainBelowRoot(file, root)) return true;
     std::error_code ec;
     const std::filesystem::path realRoot = std::filesystem::canonical(root, ec);
     if (ec) return true;

@@ -8,6 +8,7 @@
 
 #include "platform/assets/asset_store.h"
 #include "platform/core/corrupt_name.h"
+#include "platform/core/data_directory.h"
 #include "platform/core/log.h"
 
 namespace Platform {
@@ -66,7 +67,7 @@ bool JsonFile::WriteAtomically(const std::filesystem::path& file, std::string_vi
         }
         written += static_cast<size_t>(n);
     }
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = !SyncedWrites() || ::fsync(fd) == 0;
     ::close(fd);
     if (!synced || ::rename(temporary.c_str(), file.c_str()) != 0) {
         Log::Error(Format("JsonFile: cannot replace {0}: {1}", file.string(), std::strerror(errno)));
@@ -74,6 +75,7 @@ bool JsonFile::WriteAtomically(const std::filesystem::path& file, std::string_vi
         return false;
     }
     // Make the rename itself durable.
+    if (!SyncedWrites()) return true;
     const std::filesystem::path directory = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

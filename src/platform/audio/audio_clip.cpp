@@ -1,6 +1,5 @@
 #include "platform/audio/audio_clip.h"
 
-#include <SDL.h>
 // The decoder itself is in libstb; only its declarations are wanted here.
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -14,6 +13,7 @@
 #include "platform/assets/asset_store.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_library.h"
 
 IRONVALE_REGISTER_ASSET(Platform::Audio::AudioClip)
 
@@ -77,6 +77,52 @@ bool OggCommentsFit(std::string_view bytes) {
     return true;
 }
 
+uint16_t Little16(std::string_view bytes, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+// A plain WAV file: one "fmt " chunk of 16-bit integer samples, one or two channels, then a data
+// chunk the file holds whole, nothing odd about either. Such a file needs no conversion, and its
+// samples are read here; anything else goes to SDL's reader, which knows every variant.
+bool ReadPlainWav(std::string_view bytes, int32_t& frequency, int32_t& channels, std::vector<int16_t>& samples) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return false;
+    if (Little32(bytes, 4) != bytes.size() - 8) return false;
+    bool haveFormat = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        const uint64_t size = Little32(bytes, at + 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body) return false;
+        if (id == "fmt ") {
+            if (haveFormat || size != 16) return false;
+            const uint16_t tag = Little16(bytes, body);
+            const uint16_t count = Little16(bytes, body + 2);
+            const uint32_t rate = Little32(bytes, body + 4);
+            const uint16_t block = Little16(bytes, body + 12);
+            const uint16_t bits = Little16(bytes, body + 14);
+            if (tag != 1 || bits != 16 || count < 1 || count > 2 || block != count * 2 || rate == 0 ||
+                rate > 0x7FFFFFFFu || Little32(bytes, body + 8) != rate * block)
+                return false;
+            frequency = static_cast<int32_t>(rate);
+            channels = count;
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat || size == 0 || size % static_cast<uint64_t>(channels * 2) != 0) return false;
+            if (body + size + (size & 1) != bytes.size()) return false;  // the data chunk comes last
+            samples.resize(size / 2);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = static_cast<int16_t>(Little16(bytes, body + 2 * i));
+            return true;
+        } else if (id == "fact" || id == "LIST") {
+            // Notes and counts the samples do not need.
+        } else {
+            return false;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
 [[maybe_unused]] const bool kLoadersRegistered = [] {
     AssetStore::RegisterFileLoader(".wav", [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
         return AudioClip::FromWav(file, context);
@@ -109,34 +155,46 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::filesystem::path& file,
         context.Error("sound file '" + file.string() + "' not found");
         return nullptr;
     }
+    {
+        int32_t frequency = 0;
+        int32_t channels = 0;
+        std::vector<int16_t> samples;
+        if (ReadPlainWav(bytes, frequency, channels, samples))
+            return std::make_unique<AudioClip>(frequency, channels, std::move(samples));
+    }
+    const Sdl::Library* sdl = Sdl::Get();
+    if (sdl == nullptr) {
+        context.Error("sound '" + file.string() + "' needs SDL's reader, which could not be loaded");
+        return nullptr;
+    }
     SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length) == nullptr) {
-        context.Error("sound '" + file.string() + "' could not be read: " + SDL_GetError());
+    SDL_RWops* rw = sdl->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (sdl->LoadWAV_RW(rw, 1, &format, &buffer, &length) == nullptr) {
+        context.Error("sound '" + file.string() + "' could not be read: " + sdl->GetError());
         return nullptr;
     }
     if (length == 0) {
-        SDL_FreeWAV(buffer);
+        sdl->FreeWAV(buffer);
         context.Error("sound '" + file.string() + "' has no samples");
         return nullptr;
     }
     // Whatever the file holds becomes 16-bit samples with its own rate and channels.
     const int channels = std::clamp<int>(format.channels, 1, 2);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), format.freq) < 0) {
-        SDL_FreeWAV(buffer);
+    if (sdl->BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), format.freq) < 0) {
+        sdl->FreeWAV(buffer);
         context.Error("sound '" + file.string() + "' has a sample format that cannot be converted");
         return nullptr;
     }
     std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
     std::copy_n(buffer, length, work.data());
-    SDL_FreeWAV(buffer);
+    sdl->FreeWAV(buffer);
     cvt.len = static_cast<int>(length);
     cvt.buf = work.data();
-    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
-        context.Error("sound '" + file.string() + "' could not be converted: " + SDL_GetError());
+    if (cvt.needed != 0 && sdl->ConvertAudio(&cvt) != 0) {
+        context.Error("sound '" + file.string() + "' could not be converted: " + sdl->GetError());
         return nullptr;
     }
     const size_t bytesOut = cvt.needed != 0 ? static_cast<size_t>(cvt.len_cvt) : length;

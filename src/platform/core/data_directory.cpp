@@ -1,5 +1,7 @@
 #include "platform/core/data_directory.h"
 
+#include <atomic>
+
 #include <cstdlib>
 
 namespace Platform {
@@ -29,5 +31,13 @@ std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::
 void SetDataDirectory(const std::filesystem::path& directory) { CurrentDirectory() = directory; }
 
 const std::filesystem::path& DataDirectory() { return CurrentDirectory(); }
+
+namespace {
+std::atomic<bool> g_syncedWrites{true};
+}  // namespace
+
+void SetSyncedWrites(bool synced) { g_syncedWrites = synced; }
+
+bool SyncedWrites() { return g_syncedWrites; }
 
 }  // namespace Platform

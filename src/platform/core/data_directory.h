@@ -13,4 +13,11 @@ namespace Platform {
 void SetDataDirectory(const std::filesystem::path& directory);
 [[nodiscard]] const std::filesystem::path& DataDirectory();
 
+// Whether what is stored under the data directory is synced to the disk before the write returns
+// (the default: stored progress survives a power cut). A headless run turns it off for the whole
+// process: what it stores still reaches the files, and later runs read it back, but it never
+// waits for the disk.
+void SetSyncedWrites(bool synced);
+[[nodiscard]] bool SyncedWrites();
+
 }  // namespace Platform

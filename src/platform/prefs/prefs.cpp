@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/data_directory.h"
 #include "platform/core/format.h"
 #include "platform/core/corrupt_name.h"
 #include "platform/core/log.h"
@@ -213,8 +214,10 @@ Outcome Connect(Store& store, const std::string& target, bool inMemory, std::str
     }
     sqlite3_busy_timeout(store.db, 2000);  // another instance of the game may be mid-write
 
-    // FULL: each commit is synced before the call returns, so it survives power loss too.
-    rc = sqlite3_exec(store.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // FULL: each commit is synced before the call returns, so it survives power loss too. A
+    // headless run does not wait for the disk (SyncedWrites): its commits reach the file all the same.
+    rc = sqlite3_exec(store.db, SyncedWrites() ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", nullptr, nullptr,
+                      nullptr);
     if (rc != SQLITE_OK) return fail(Classify(rc), sqlite3_errmsg(store.db));
 
     // Nothing before the journal switch below writes to a file that already holds data, so a

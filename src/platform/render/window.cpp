@@ -1,6 +1,5 @@
 #include "platform/render/window.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/core/sdl_library.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Memory the system libraries keep for the life of the process: SDL's desktop-bus connection
@@ -28,6 +28,8 @@ struct Window::Queue {
 };
 
 namespace {
+// SDL's functions; loaded by the time a window is open (Window::Open checks).
+const Sdl::Library& Api() { return *Sdl::Get(); }
 
 class WindowInput final : public Input::InputBackend {
 public:
@@ -94,9 +96,10 @@ void WindowInput::Poll(uint64_t, std::vector<InputEvent>& out) {
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    if (Sdl::Get() == nullptr) return nullptr;  // the reason is in the log
     if (!g_sdlVideo) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            Log::Error(Format("Window: the video system could not start: |{0}|", SDL_GetError()));
+        if (Api().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error(Format("Window: the video system could not start: |{0}|", Api().GetError()));
             return nullptr;
         }
         g_sdlVideo = true;
@@ -109,43 +112,43 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         reused->_gles = it->Gles;
         ParkedWindows().erase(it);
         SDL_Window* window = static_cast<SDL_Window*>(reused->_window);
-        SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(reused->_context));
-        SDL_SetWindowTitle(window, options.Title.c_str());
-        SDL_SetWindowSize(window, std::max(options.Width, 1), std::max(options.Height, 1));
-        SDL_SetWindowResizable(window, options.Resizable ? SDL_TRUE : SDL_FALSE);
-        if (!options.Hidden) SDL_ShowWindow(window);
-        SDL_GL_SetSwapInterval(options.Vsync ? 1 : 0);
+        Api().GL_MakeCurrent(window, static_cast<SDL_GLContext>(reused->_context));
+        Api().SetWindowTitle(window, options.Title.c_str());
+        Api().SetWindowSize(window, std::max(options.Width, 1), std::max(options.Height, 1));
+        Api().SetWindowResizable(window, options.Resizable ? SDL_TRUE : SDL_FALSE);
+        if (!options.Hidden) Api().ShowWindow(window);
+        Api().GL_SetSwapInterval(options.Vsync ? 1 : 0);
         reused->Finish();
         return reused;
     }
-    SDL_GL_ResetAttributes();
+    Api().GL_ResetAttributes();
     if (options.Gles) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        Api().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        Api().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        Api().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     } else {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        Api().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        Api().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        Api().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Api().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Api().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const int w = std::max(options.Width, 1), h = std::max(options.Height, 1);
-    SDL_Window* window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* window = Api().CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (window == nullptr) {
-        Log::Error(Format("Window: |{0}|x|{1}| could not be opened: |{2}|", w, h, SDL_GetError()));
+        Log::Error(Format("Window: |{0}|x|{1}| could not be opened: |{2}|", w, h, Api().GetError()));
         return nullptr;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = Api().GL_CreateContext(window);
     if (context == nullptr) {
-        Log::Error(Format("Window: no {0} context: |{1}|", options.Gles ? "GLES 3.0" : "OpenGL 3.3 core", SDL_GetError()));
-        SDL_DestroyWindow(window);
+        Log::Error(Format("Window: no {0} context: |{1}|", options.Gles ? "GLES 3.0" : "OpenGL 3.3 core", Api().GetError()));
+        Api().DestroyWindow(window);
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(options.Vsync ? 1 : 0);
+    Api().GL_SetSwapInterval(options.Vsync ? 1 : 0);
     std::unique_ptr<Window> result(new Window());
     result->_window = window;
     result->_context = context;
@@ -165,17 +168,17 @@ void Window::Finish() {
 
 Window::~Window() {
     if (_window == nullptr) return;
-    SDL_HideWindow(static_cast<SDL_Window*>(_window));
+    Api().HideWindow(static_cast<SDL_Window*>(_window));
     ParkedWindows().push_back({static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context), _gles});
 }
 
 Vector2Int Window::DrawableSize() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+    Api().GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
     return {std::max(w, 1), std::max(h, 1)};
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
+void Window::SwapBuffers() { Api().GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
 
 std::unique_ptr<Input::InputBackend> Window::CreateInputBackend() { return std::make_unique<WindowInput>(_queue); }
 
@@ -183,20 +186,20 @@ void Window::InjectInput(const InputEvent& event) { _queue->Events.push_back(eve
 
 bool Window::PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(&event);
+    while (Api().PollEvent(&event) != 0) Handle(&event);
     return !_closeRequested;
 }
 
 void Window::WaitEvents(int32_t milliseconds) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, milliseconds) != 0) Handle(&event);
+    if (Api().WaitEventTimeout(&event, milliseconds) != 0) Handle(&event);
     PumpEvents();
 }
 
 Vector2 Window::ToPixels(float x, float y) const {
     // Window points to drawable pixels, and the origin to the bottom-left corner.
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &ww, &wh);
+    Api().GetWindowSize(static_cast<SDL_Window*>(_window), &ww, &wh);
     const Vector2Int drawable = DrawableSize();
     const float sx = ww > 0 ? static_cast<float>(drawable.x) / static_cast<float>(ww) : 1.f;
     const float sy = wh > 0 ? static_cast<float>(drawable.y) / static_cast<float>(wh) : 1.f;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/core/data_directory.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -82,7 +83,7 @@ bool AppendDurably(const std::filesystem::path& file, const std::string& text) {
         }
         written += static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && SyncedWrites() && ::fsync(fd) != 0) ok = false;
     ::close(fd);
     return ok;
 }

@@ -1,9 +1,12 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +114,70 @@ TEST_F(AudioFiles, ClipsLoadByExtensionOrReportTheFile) {
 }
 
 // Ogg Vorbis is decoded piece by piece: the whole clip, at its own rate (0.1 s at 8 kHz here).
+// Samples as SDL's reader gives them, converted to 16-bit as the clip loader asks.
+std::vector<int16_t> SdlSamples(const std::string& bytes, int& rate, int& channels) {
+    SDL_AudioSpec format{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &format, &buffer, &length) == nullptr)
+        return {};
+    rate = format.freq;
+    channels = format.channels;
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels, format.freq);
+    std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::copy_n(buffer, length, work.data());
+    SDL_FreeWAV(buffer);
+    cvt.len = static_cast<int>(length);
+    cvt.buf = work.data();
+    if (cvt.needed != 0) SDL_ConvertAudio(&cvt);
+    std::vector<int16_t> samples((cvt.needed != 0 ? static_cast<size_t>(cvt.len_cvt) : length) / 2);
+    std::memcpy(samples.data(), work.data(), samples.size() * 2);
+    return samples;
+}
+
+// `wav` with a chunk inserted before its data chunk, the RIFF size kept right.
+std::string WithChunkBeforeData(std::string wav, const std::string& id, const std::string& body) {
+    std::string chunk = id;
+    for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
+    chunk += body;
+    if (body.size() % 2 != 0) chunk.push_back('\0');
+    wav.insert(wav.find("data"), chunk);
+    const auto riff = static_cast<uint32_t>(wav.size() - 8);
+    for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+    return wav;
+}
+
+// Plain 16-bit files are read without SDL, and every file, plain or not, gives the samples SDL's
+// reader gives: the loader's own reader must not differ from it in any file it takes.
+TEST_F(AudioFiles, WavFilesGiveTheSamplesSdlReads) {
+    std::string truncated = Wav(22050, 1, 16, 0.1f);
+    truncated.resize(truncated.size() - 10);  // the data chunk claims more than the file holds
+    std::string trailing = Wav(22050, 2, 16, 0.1f) + "junk";
+    const std::pair<const char*, std::string> cases[] = {
+        {"mono.wav", Wav(22050, 1, 16, 0.2f)},
+        {"stereo.wav", Wav(44100, 2, 16, 0.1f)},
+        {"listed.wav", WithChunkBeforeData(Wav(22050, 1, 16, 0.1f), "LIST", "INFOname")},
+        {"odd_note.wav", WithChunkBeforeData(Wav(22050, 2, 16, 0.1f), "LIST", "odd")},
+        {"eight_bit.wav", Wav(11025, 2, 8, 0.1f)},
+        {"truncated.wav", truncated},
+        {"trailing.wav", trailing},
+    };
+    for (const auto& [name, bytes] : cases) {
+        Write(name, bytes);
+        int rate = 0;
+        int channels = 0;
+        const std::vector<int16_t> expected = SdlSamples(bytes, rate, channels);
+        LogCapture log;
+        AudioClip* clip = AssetStore::Load<AudioClip>(std::string("audio/") + name);
+        ASSERT_EQ(clip != nullptr, !expected.empty()) << name;
+        if (clip == nullptr) continue;
+        EXPECT_EQ(clip->Frequency(), rate) << name;
+        EXPECT_EQ(clip->Channels(), channels) << name;
+        EXPECT_EQ(clip->Samples(), expected) << name;
+    }
+}
+
 TEST_F(AudioFiles, AnOggFileDecodesWhole) {
     std::ifstream in(IRONVALE_OGG_SEED, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

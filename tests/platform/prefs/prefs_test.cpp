@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/data_directory.h"
 #include "platform/core/log.h"
 #include "testing/temp_dir.h"
 
@@ -209,6 +210,29 @@ TEST_F(PrefsTest, AWriteIsOnDiskWhenTheCallReturns) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal");
     sqlite3_finalize(query);
     sqlite3_close(other);
+}
+
+// A headless run does not wait for the disk, yet each write is in the file for the next reader
+// (another connection, the next run) as soon as the call returns, and survives a reopen.
+TEST_F(PrefsTest, WithoutSyncedWritesAWriteStillReachesTheFile) {
+    struct Unsynced {
+        Unsynced() { Platform::SetSyncedWrites(false); }
+        ~Unsynced() { Platform::SetSyncedWrites(true); }
+    } unsynced;
+    ASSERT_TRUE(Prefs::Open(_dir));
+    Prefs::SetInt("Level", 7);
+    Prefs::SetString("Name", "unsynced");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(StoreFile().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = 'Level'", -1, &query, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 7);
+    sqlite3_finalize(query);
+    sqlite3_close(other);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Level"), 7);
+    EXPECT_EQ(Prefs::GetString("Name"), "unsynced");
 }
 
 TEST_F(PrefsTest, UseBeforeOpenReadsDefaultsAndWarnsOnEachWrite) {
