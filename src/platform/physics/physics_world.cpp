@@ -54,7 +54,7 @@ uint64_t GroupOf(const GameObject& object) {
 World::World()
     : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _broadphase(std::make_unique<GridBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _filter(std::make_unique<LayerFilter>()) {
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),

@@ -1,4 +1,5 @@
-// Ray, sphere-cast and overlap queries: the tree walk finds candidates, the exact tests decide.
+// Ray, sphere-cast and overlap queries: the grid (or, for a big query, the tree walk) finds
+// candidates, the exact tests decide.
 #include <algorithm>
 #include <limits>
 
@@ -76,18 +77,27 @@ void World::GatherRay(const Vector3& from, const Vector3& direction, float lengt
                       bool triggers) {
     _candidates.clear();
     const Vector3 to = from + direction * length;
+    const Wants filter{mask, triggers};
+    const btVector3 lo = ToBt(glm::min(from, to) - Vector3(inflate));
+    const btVector3 hi = ToBt(glm::max(from, to) + Vector3(inflate));
+    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) { Collect(handle, filter, _candidates); }))
+        return;
     RayGather gather(from, to, direction);
     gather.Out = &_candidates;
-    gather.Filter = {mask, triggers};
+    gather.Filter = filter;
     _broadphase->rayTest(ToBt(from), ToBt(to), gather, btVector3(-inflate, -inflate, -inflate),
                          btVector3(inflate, inflate, inflate));
 }
 
 void World::GatherBox(const Vector3& min, const Vector3& max, uint32_t mask, bool triggers) {
     _candidates.clear();
+    const Wants filter{mask, triggers};
+    if (_broadphase->Gather(ToBt(min), ToBt(max),
+                            [&](const btBroadphaseProxy* handle) { Collect(handle, filter, _candidates); }))
+        return;
     BoxGather gather;
     gather.Out = &_candidates;
-    gather.Filter = {mask, triggers};
+    gather.Filter = filter;
     _broadphase->aabbTest(ToBt(min), ToBt(max), gather);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/physics/internal/grid_broadphase.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -200,7 +201,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<GridBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btOverlapFilterCallback> _filter;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
