@@ -139,11 +139,12 @@ int32_t World::SphereCast(const Vector3& origin, float radius, const Vector3& di
 }
 
 int32_t World::OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
-                             std::span<Collider*> results) {
+                             std::span<Collider*> results, const std::function<bool(const Collider&)>* keep) {
     Sync();
     GatherBox(center - Vector3(radius), center + Vector3(radius), mask, triggers);
     _found.clear();
     for (Proxy* proxy : _candidates) {
+        if (keep != nullptr && !(*keep)(*proxy->Owner)) continue;
         if (DistanceTo(*proxy, center, radius) <= radius) _found.push_back(proxy);
     }
     std::sort(_found.begin(), _found.end(), [](const Proxy* a, const Proxy* b) { return a->Id < b->Id; });

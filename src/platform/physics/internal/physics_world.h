@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -128,8 +129,9 @@ public:
                     std::span<RaycastHit> results);
     int32_t SphereCast(const Vector3& origin, float radius, const Vector3& direction, float length, uint32_t mask,
                        bool triggers, std::span<RaycastHit> results);
+    // `keep`, when given, is asked of every candidate before its exact test.
     int32_t OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
-                          std::span<Collider*> results);
+                          std::span<Collider*> results, const std::function<bool(const Collider&)>* keep);
     [[nodiscard]] Vector3 ClosestPoint(const Proxy& proxy, const Vector3& point) const;
 
     [[nodiscard]] size_t ProxyCount() const { return _proxies.size(); }
