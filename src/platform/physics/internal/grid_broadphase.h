@@ -21,11 +21,11 @@ class GridBroadphase final : public btDbvtBroadphase {
 public:
     // Cells are this wide; an entry over more cells than kMaxCellsPerEntry (the ground, a wall
     // round the field) or reaching past the grid's edge is kept in a list every query reads.
-    static constexpr float kCellSize = 4.f;
-    static constexpr int kCellsPerSide = 64;  // the grid spans ±128 around the origin
+    static constexpr float kCellSize = 2.f;
+    static constexpr int kCellsPerSide = 96;  // the grid spans ±96 around the origin
     static constexpr int kMaxCellsPerEntry = 16;
     // A query over more cells than this walks the tree instead.
-    static constexpr int kMaxCellsPerQuery = 36;
+    static constexpr int kMaxCellsPerQuery = 64;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask,
