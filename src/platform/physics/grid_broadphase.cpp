@@ -28,6 +28,24 @@ bool GridBroadphase::RangeOf(const btVector3& min, const btVector3& max, CellRan
            range.Z0 <= range.Z1;
 }
 
+const btDbvtVolume& GridBroadphase::LeafOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+}
+
+bool GridBroadphase::LeafTouchesBox(const btBroadphaseProxy* proxy, const btVector3& min, const btVector3& max) {
+    return Intersect(LeafOf(proxy), btDbvtVolume::FromMM(min, max));
+}
+
+bool GridBroadphase::LeafMeetsRay(const btBroadphaseProxy* proxy, const btVector3& from,
+                                  const btBroadphaseRayCallback& ray, const btVector3& inflateMin,
+                                  const btVector3& inflateMax) {
+    // The tree's own test of a node against a ray, on the entry's node.
+    const btDbvtVolume& leaf = LeafOf(proxy);
+    btVector3 bounds[2] = {leaf.Mins() - inflateMax, leaf.Maxs() - inflateMin};
+    btScalar tmin = 1.f;
+    return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max);
+}
+
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                btDispatcher* dispatcher) {
@@ -36,7 +54,8 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
     Entry& entry = _entries[proxy];
     entry = Entry{};
     entry.Proxy = proxy;
-    File(entry, aabbMin, aabbMax);
+    const btDbvtVolume& leaf = LeafOf(proxy);
+    File(entry, leaf.Mins(), leaf.Maxs());
     return proxy;
 }
 
@@ -54,12 +73,14 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     auto it = _entries.find(proxy);
     if (it == _entries.end()) return;
     Entry& entry = it->second;
+    // The tree keeps a box a little larger than the entry's while it moves inside it.
+    const btDbvtVolume& leaf = LeafOf(proxy);
     CellRange range;
-    const bool inside = RangeOf(aabbMin, aabbMax, range);
+    const bool inside = RangeOf(leaf.Mins(), leaf.Maxs(), range);
     const bool wide = !inside || range.Count() > kMaxCellsPerEntry;
     if (wide == entry.Wide && (wide || range == entry.Range)) return;  // still in the same cells
     Unfile(entry);
-    File(entry, aabbMin, aabbMax);
+    File(entry, leaf.Mins(), leaf.Maxs());
 }
 
 void GridBroadphase::File(Entry& entry, const btVector3& min, const btVector3& max) {

@@ -78,22 +78,30 @@ void World::GatherRay(const Vector3& from, const Vector3& direction, float lengt
     _candidates.clear();
     const Vector3 to = from + direction * length;
     const Wants filter{mask, triggers};
-    const btVector3 lo = ToBt(glm::min(from, to) - Vector3(inflate));
-    const btVector3 hi = ToBt(glm::max(from, to) + Vector3(inflate));
-    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) { Collect(handle, filter, _candidates); }))
-        return;
     RayGather gather(from, to, direction);
     gather.Out = &_candidates;
     gather.Filter = filter;
-    _broadphase->rayTest(ToBt(from), ToBt(to), gather, btVector3(-inflate, -inflate, -inflate),
-                         btVector3(inflate, inflate, inflate));
+    const btVector3 inflateMin(-inflate, -inflate, -inflate);
+    const btVector3 inflateMax(inflate, inflate, inflate);
+    const btVector3 lo = ToBt(glm::min(from, to) - Vector3(inflate));
+    const btVector3 hi = ToBt(glm::max(from, to) + Vector3(inflate));
+    const btVector3 origin = ToBt(from);
+    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) {
+            if (GridBroadphase::LeafMeetsRay(handle, origin, gather, inflateMin, inflateMax))
+                Collect(handle, filter, _candidates);
+        }))
+        return;
+    _broadphase->rayTest(origin, ToBt(to), gather, inflateMin, inflateMax);
 }
 
 void World::GatherBox(const Vector3& min, const Vector3& max, uint32_t mask, bool triggers) {
     _candidates.clear();
     const Wants filter{mask, triggers};
-    if (_broadphase->Gather(ToBt(min), ToBt(max),
-                            [&](const btBroadphaseProxy* handle) { Collect(handle, filter, _candidates); }))
+    const btVector3 lo = ToBt(min);
+    const btVector3 hi = ToBt(max);
+    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) {
+            if (GridBroadphase::LeafTouchesBox(handle, lo, hi)) Collect(handle, filter, _candidates);
+        }))
         return;
     BoxGather gather;
     gather.Out = &_candidates;

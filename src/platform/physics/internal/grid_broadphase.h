@@ -2,10 +2,10 @@
 // Bullet's tree broadphase that also files every entry in a flat grid over the ground plane
 // (x and z), kept up to date as entries come, go and move. Small queries (a unit looking round
 // itself, a short look-ahead ray) read a few cells instead of walking the tree from its root,
-// which with hundreds of moving units is most of their cost. The grid is a coarser filter than
-// the tree: it may hand out entries whose boxes miss the query, never leave out one that touches
-// it, and the exact shape tests decide as before; every query sorts what it found, so the order
-// entries are handed out in changes nothing.
+// which with hundreds of moving units is most of their cost. Entries are filed by the box the
+// tree keeps for them, and a query keeps of a cell's entries those the tree's own box or ray test
+// passes, so it finds the very entries the tree walk finds (a ray grazing a box's face is missed
+// by both alike); every query sorts what it found, so the order they come in changes nothing.
 //
 // Private to src/platform/physics/, like physics_world.h.
 
@@ -50,6 +50,14 @@ public:
 
     [[nodiscard]] size_t WideCount() const { return _wide.size(); }
 
+    // The tree's tests of an entry's box: against a box, and against a ray (swept by an inflate
+    // box) as the tree walk tests each node.
+    [[nodiscard]] static bool LeafTouchesBox(const btBroadphaseProxy* proxy, const btVector3& min,
+                                             const btVector3& max);
+    [[nodiscard]] static bool LeafMeetsRay(const btBroadphaseProxy* proxy, const btVector3& from,
+                                           const btBroadphaseRayCallback& ray, const btVector3& inflateMin,
+                                           const btVector3& inflateMax);
+
 private:
     struct CellRange {
         int X0 = 0, Z0 = 0, X1 = -1, Z1 = -1;
@@ -72,6 +80,7 @@ private:
 
     // The cells a box lies over; false when it reaches past the grid (or is not a box at all).
     [[nodiscard]] static bool RangeOf(const btVector3& min, const btVector3& max, CellRange& range);
+    [[nodiscard]] static const btDbvtVolume& LeafOf(const btBroadphaseProxy* proxy);
     void File(Entry& entry, const btVector3& min, const btVector3& max);
     void Unfile(Entry& entry);
 
