@@ -1,5 +1,6 @@
 #include "units/enemies_in_range_listener.h"
 
+#include <functional>
 #include <span>
 #include <unordered_map>
 
@@ -93,10 +94,16 @@ void EnemiesInRangeListener::CheckForEnemies() {
 
     const Platform::Vector3 centre = body->Position();
     int32_t count = 0;
+    // Only the other side's colliders are shape-tested: in a crowded fight half of what stands
+    // round a unit is its own side.
+    const std::function<bool(const Platform::Physics::Collider&)> enemy = [this](const Platform::Physics::Collider& c) {
+        return c.GetGameObject().CompareTag(_enemyTag);
+    };
     // A full buffer may have left colliders out: grow it and ask again. It is never shrunk.
     while (true) {
-        count = Platform::Physics::Physics::OverlapSphereNonAlloc(centre, settings->aggroDistance,
-                                                                  std::span(_overlapResults), _layerMask);
+        count = Platform::Physics::Physics::OverlapSphereNonAlloc(
+            centre, settings->aggroDistance, std::span(_overlapResults), _layerMask,
+            Platform::Physics::QueryTriggerInteraction::UseGlobal, enemy);
         if (static_cast<size_t>(count) < _overlapResults.size()) break;
         _overlapResults.resize(_overlapResults.size() * 2);
     }

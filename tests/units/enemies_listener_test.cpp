@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Listener, Reports, testing::ValuesIn(kReports),
 struct CrowdCase {
     const char* Name;
     int Enemies;
-    size_t Buffer;  // its own collider is found too
+    size_t Buffer;  // it holds the other side's colliders only
 };
 
 void PrintTo(const CrowdCase& c, std::ostream* os) { *os << c.Name; }
@@ -114,7 +114,7 @@ TEST_P(Crowds, EveryEnemyIsReportedAndTheBufferGrowsByDoubling) {
 
 INSTANTIATE_TEST_SUITE_P(Listener, Crowds,
                          testing::Values(CrowdCase{"FitsTheFirstBuffer", 5, 10},
-                                         CrowdCase{"ExactlyFullGrows", 9, 20},
+                                         CrowdCase{"ExactlyFullGrows", 10, 20},
                                          CrowdCase{"TwelveEnemies", 12, 20},
                                          CrowdCase{"TwentyFiveEnemies", 25, 40}),
                          [](const testing::TestParamInfo<CrowdCase>& info) { return info.param.Name; });

@@ -86,6 +86,9 @@ void VertexPath::Build(const BezierPath& path, float spacing, const Matrix4x4& l
         _localTangents.pop_back();
     }
     push(lastSegment, 1.f, lastSegment[3]);
+    // A path lives as long as its unit walks it: the slack the samples grew with is given back.
+    _localPoints.shrink_to_fit();
+    _localTangents.shrink_to_fit();
 
     const size_t n = _localPoints.size();
     _localNormals.resize(n);

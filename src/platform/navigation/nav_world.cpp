@@ -56,6 +56,17 @@ void Halt(dtCrowdAgent& agent) {
     agent.desiredSpeed = 0.f;
 }
 
+bool Zero(const float* v) { return v[0] == 0.f && v[1] == 0.f && v[2] == 0.f; }
+
+// Nothing to steer for and standing still: the crowd's velocity planning can only give it zero
+// (it samples within its desired speed, which is zero), so it need not plan at all.
+bool Idle(const dtCrowdAgent& agent) {
+    return agent.targetState == DT_CROWDAGENT_TARGET_NONE && agent.desiredSpeed == 0.f && Zero(agent.vel) &&
+           Zero(agent.nvel) && Zero(agent.dvel);
+}
+
+constexpr unsigned char kPlansVelocity = DT_CROWD_OBSTACLE_AVOIDANCE;
+
 }  // namespace
 
 // Closed obstacle ground is left out of every query, the crowd's included.
@@ -166,6 +177,8 @@ bool NavWorld::IsObstacleClosed(const NavMeshObstacle& obstacle) const {
 
 void NavWorld::ApplyArea(uint8_t area) {
     if (!_mesh) return;
+    // Owed walls are those of the ground as it was when they were due.
+    SettleBoundaries();
     bool closed = false;
     for (const ObstacleRecord& record : _obstacles)
         if (record.Area == area && record.Closed && !record.Owner.IsNull()) closed = true;
@@ -284,6 +297,7 @@ void NavWorld::Seat(AgentRecord& record) {
         return;
     }
     record.Slot = slot;
+    record.OwesBoundary = false;
     record.Seen = position;
     record.Placed = FromDt(_crowd->getAgent(slot)->npos);
 }
@@ -311,7 +325,6 @@ bool NavWorld::Jump(AgentRecord& record, const Vector3& position, bool keepTarge
 
     dtVcopy(agent->npos, nearest);
     agent->corridor.reset(ref, nearest);
-    agent->boundary.reset();
     agent->partial = false;
     agent->topologyOptTime = 0.f;
     agent->nneis = 0;
@@ -321,6 +334,14 @@ bool NavWorld::Jump(AgentRecord& record, const Vector3& position, bool keepTarge
     record.Placed = FromDt(nearest);
     if (retarget) _crowd->requestMoveTarget(record.Slot, targetRef, target);
     else _crowd->resetMoveTarget(record.Slot);
+    // The crowd would build its walls afresh here on its next update; an idle agent owes them.
+    record.OwesBoundary = Idle(*agent);
+    if (record.OwesBoundary) {
+        record.OwedRef = ref;
+        record.OwedAt = FromDt(nearest);
+    } else {
+        agent->boundary.reset();
+    }
     return true;
 }
 
@@ -373,13 +394,40 @@ void NavWorld::Turn(AgentRecord& record, const dtCrowdAgent& agent, float dt) {
     if (turn != 0.f) record.Moves->SetRotation(Math::AngleAxis(turn, Math::Up) * rotation);
 }
 
+void NavWorld::SettleBoundary(AgentRecord& record) {
+    if (!record.OwesBoundary) return;
+    record.OwesBoundary = false;
+    if (record.Slot < 0 || !_crowd) return;
+    dtCrowdAgent* agent = _crowd->getEditableAgent(record.Slot);
+    if (agent == nullptr || !agent->active) return;
+    const dtQueryFilter* filter = _crowd->getFilter(agent->params.queryFilterType);
+    agent->boundary.update(record.OwedRef, &record.OwedAt.x, agent->params.collisionQueryRange, _query.get(), filter);
+}
+
+void NavWorld::SettleBoundaries() {
+    for (auto& record : _agents) SettleBoundary(*record);
+}
+
 void NavWorld::Update(float dt) {
     if (!_crowd || !(dt > 0.f)) return;
-    // Objects that game code moved put their agents there first.
+    // Objects that game code moved put their agents there first. An agent that owes its walls
+    // and is not put again settles them now: the crowd reads them from this update on.
     for (auto& record : _agents) {
         if (record->Slot < 0) continue;
         const Vector3 now = record->Moves->Position();
-        if (now != record->Seen) Jump(*record, now, true);
+        // A put that finds no mesh leaves the agent, and what it owes, as they were.
+        if (now == record->Seen || !Jump(*record, now, true)) SettleBoundary(*record);
+    }
+    for (auto& record : _agents) {
+        if (record->Slot < 0) continue;
+        dtCrowdAgent* agent = _crowd->getEditableAgent(record->Slot);
+        if (agent == nullptr || !agent->active) continue;
+        if (!Idle(*agent)) {
+            SettleBoundary(*record);
+            agent->params.updateFlags |= kPlansVelocity;
+        } else {
+            agent->params.updateFlags &= static_cast<unsigned char>(~kPlansVelocity);
+        }
     }
     _crowd->update(dt, nullptr);
     for (auto& owned : _agents) {

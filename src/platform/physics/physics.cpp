@@ -143,7 +143,19 @@ int32_t Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std:
         return 0;
     }
     if (!PrepareRadius("OverlapSphere", radius)) return 0;
-    return TheWorld().OverlapSphere(center, radius, layerMask.Value, HitsTriggers(triggers), results);
+    return TheWorld().OverlapSphere(center, radius, layerMask.Value, HitsTriggers(triggers), results, nullptr);
+}
+
+int32_t Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
+                                       LayerMask layerMask, QueryTriggerInteraction triggers,
+                                       const std::function<bool(const Collider&)>& keep) {
+    if (!Finite(center)) {
+        Log::Warning(Format("[PHYSICS] OverlapSphere: centre |{0}| is not a point; nothing is found", center));
+        return 0;
+    }
+    if (!PrepareRadius("OverlapSphere", radius)) return 0;
+    return TheWorld().OverlapSphere(center, radius, layerMask.Value, HitsTriggers(triggers), results,
+                                    keep ? &keep : nullptr);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, LayerMask layerMask,

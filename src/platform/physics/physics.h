@@ -6,6 +6,7 @@
 // size means there may be more, so callers that need them all grow the buffer and ask again.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -91,6 +92,11 @@ public:
     [[nodiscard]] static std::vector<Collider*> OverlapSphere(
         const Vector3& center, float radius, LayerMask layerMask = AllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same, keeping only the colliders `keep` accepts; it is asked before the exact shape
+    // test, so a query that wants few of the colliders around it tests only those.
+    static int32_t OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
+                                         LayerMask layerMask, QueryTriggerInteraction triggers,
+                                         const std::function<bool(const Collider&)>& keep);
 
     // ---- engine-wide settings (the content layer sets them from the project settings)
     // Whether queries asking UseGlobal report triggers; true by default.

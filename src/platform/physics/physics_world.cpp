@@ -39,6 +39,16 @@ public:
     }
 };
 
+// Bullet keeps 4096 contact manifolds and 4096 pair algorithms ready in pools of its own, some 4 MB
+// a world that a headless battle never touches. Past a pool's end it takes them from the heap
+// like anything else, so smaller pools change nothing but where they live.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 // The instance id of the nearest object at or above `object` with an enabled CollisionGroup.
@@ -52,9 +62,9 @@ uint64_t GroupOf(const GameObject& object) {
 // ---------------------------------------------------------------- world
 
 World::World()
-    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : _configuration(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _broadphase(std::make_unique<GridBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _filter(std::make_unique<LayerFilter>()) {
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),

@@ -1,4 +1,5 @@
-// Ray, sphere-cast and overlap queries: the tree walk finds candidates, the exact tests decide.
+// Ray, sphere-cast and overlap queries: the grid (or, for a big query, the tree walk) finds
+// candidates, the exact tests decide.
 #include <algorithm>
 #include <limits>
 
@@ -76,18 +77,35 @@ void World::GatherRay(const Vector3& from, const Vector3& direction, float lengt
                       bool triggers) {
     _candidates.clear();
     const Vector3 to = from + direction * length;
+    const Wants filter{mask, triggers};
     RayGather gather(from, to, direction);
     gather.Out = &_candidates;
-    gather.Filter = {mask, triggers};
-    _broadphase->rayTest(ToBt(from), ToBt(to), gather, btVector3(-inflate, -inflate, -inflate),
-                         btVector3(inflate, inflate, inflate));
+    gather.Filter = filter;
+    const btVector3 inflateMin(-inflate, -inflate, -inflate);
+    const btVector3 inflateMax(inflate, inflate, inflate);
+    const btVector3 lo = ToBt(glm::min(from, to) - Vector3(inflate));
+    const btVector3 hi = ToBt(glm::max(from, to) + Vector3(inflate));
+    const btVector3 origin = ToBt(from);
+    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) {
+            if (GridBroadphase::LeafMeetsRay(handle, origin, gather, inflateMin, inflateMax))
+                Collect(handle, filter, _candidates);
+        }))
+        return;
+    _broadphase->rayTest(origin, ToBt(to), gather, inflateMin, inflateMax);
 }
 
 void World::GatherBox(const Vector3& min, const Vector3& max, uint32_t mask, bool triggers) {
     _candidates.clear();
+    const Wants filter{mask, triggers};
+    const btVector3 lo = ToBt(min);
+    const btVector3 hi = ToBt(max);
+    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) {
+            if (GridBroadphase::LeafTouchesBox(handle, lo, hi)) Collect(handle, filter, _candidates);
+        }))
+        return;
     BoxGather gather;
     gather.Out = &_candidates;
-    gather.Filter = {mask, triggers};
+    gather.Filter = filter;
     _broadphase->aabbTest(ToBt(min), ToBt(max), gather);
 }
 
@@ -129,11 +147,12 @@ int32_t World::SphereCast(const Vector3& origin, float radius, const Vector3& di
 }
 
 int32_t World::OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
-                             std::span<Collider*> results) {
+                             std::span<Collider*> results, const std::function<bool(const Collider&)>* keep) {
     Sync();
     GatherBox(center - Vector3(radius), center + Vector3(radius), mask, triggers);
     _found.clear();
     for (Proxy* proxy : _candidates) {
+        if (keep != nullptr && !(*keep)(*proxy->Owner)) continue;
         if (DistanceTo(*proxy, center, radius) <= radius) _found.push_back(proxy);
     }
     std::sort(_found.begin(), _found.end(), [](const Proxy* a, const Proxy* b) { return a->Id < b->Id; });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "physics_kit.h"
+#include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/geometry/mesh_filter.h"
@@ -313,6 +314,83 @@ TEST_F(QueryField, ImpossibleQueriesFindNothingAndSaySo) {
     EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3(0, 0, 0), NAN, found), 0);
     EXPECT_EQ(Physics::RaycastNonAlloc(Vector3(0, 5, 0), kDown, std::span<RaycastHit>()), 0);
     EXPECT_EQ(log.Count(Platform::LogLevel::Warning), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// A crowd of balls that walks over the field in steps, some far off it, with the ground and a
+// long wall under all of them. Every small query (which reads the grid of entries) and every big
+// one (which walks the tree) must find exactly the balls an exact test of each ball finds, in
+// the order the colliders were made, also after moves across cells and in and out of the grid.
+class CrowdQueries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NameFieldLayers();
+        AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, kGround), {80.f, 1.f, 80.f});
+        AddBox(Placed("LongWall", {0.f, 0.5f, 10.f}, kObstacle), {60.f, 1.f, 1.f});
+        for (int i = 0; i < kBalls; ++i) {
+            GameObject& ball = Placed(Platform::Format("Ball{0}", i).c_str(), Where(i, 0), kUnits);
+            _balls.push_back(&AddSphere(ball, Radius(i)));
+        }
+    }
+    void TearDown() override { ResetGlobals(); }
+
+    static constexpr int kBalls = 60;
+    // Ball i at step s: a loose lattice that drifts and swirls, ball 7 far past the grid's edge,
+    // ball 11 jumping in and out of it.
+    static Vector3 Where(int i, int s) {
+        if (i == 7) return {150.f + static_cast<float>(s), 0.5f, -140.f};
+        if (i == 11 && s % 2 == 1) return {-200.f, 0.5f, 3.f};
+        const float a = 0.37f * static_cast<float>(i * 3 + s);
+        return {static_cast<float>(i % 10) * 3.1f - 14.f + 2.5f * std::sin(a) + 0.9f * static_cast<float>(s),
+                0.5f, static_cast<float>(i / 10) * 2.9f - 8.f + 2.5f * std::cos(a)};
+    }
+    static float Radius(int i) { return 0.2f + 0.1f * static_cast<float>(i % 4); }
+
+    // The balls that an exact sphere test keeps, in the order they were made.
+    std::vector<Collider*> Expected(const Vector3& centre, float radius, int step,
+                                    const std::function<bool(int)>& keep) const {
+        std::vector<Collider*> out;
+        for (int i = 0; i < kBalls; ++i)
+            if (keep(i) && Platform::Math::Length(Where(i, step) - centre) <= radius + Radius(i))
+                out.push_back(_balls[static_cast<size_t>(i)]);
+        return out;
+    }
+
+    Platform::LogCapture _quiet;
+    Engine _engine;
+    std::vector<Collider*> _balls;
+};
+
+TEST_F(CrowdQueries, SmallAndBigOverlapsFindWhatTheExactTestFinds) {
+    const auto all = [](int) { return true; };
+    for (int step = 0; step < 8; ++step) {
+        for (int i = 0; i < kBalls; ++i) _balls[static_cast<size_t>(i)]->GetTransform().SetPosition(Where(i, step));
+        for (int probe = 0; probe < kBalls; probe += 3) {
+            const Vector3 centre = Where(probe, step) + Vector3(0.3f, 0.f, -0.2f);
+            for (float radius : {0.f, 1.f, 3.5f, 6.f, 40.f}) {
+                const std::vector<Collider*> found = Physics::OverlapSphere(centre, radius, LayerMask{kUnitsMask});
+                EXPECT_EQ(found, Expected(centre, radius, step, all))
+                    << "step " << step << ", round ball " << probe << ", radius " << radius;
+            }
+            // Only the balls the caller keeps, still in order, and the buffer holds just those.
+            std::vector<Collider*> kept(kBalls);
+            const auto odd = [](const Collider& c) { return c.GetGameObject().Name().back() % 2 == 1; };
+            const int32_t count = Physics::OverlapSphereNonAlloc(centre, 6.f, kept, LayerMask{kUnitsMask},
+                                                                 QueryTriggerInteraction::UseGlobal, odd);
+            kept.resize(static_cast<size_t>(count));
+            EXPECT_EQ(kept, Expected(centre, 6.f, step, [](int i) { return i % 2 == 1; })) << "step " << step;
+        }
+        // A short look-ahead ray reaches the ball far off the field as it does the others.
+        const Vector3 far = Where(7, step);
+        const auto hit = Physics::Raycast(far - Vector3(1.f, 0.f, 0.f), Vector3(1.f, 0.f, 0.f), 1.f,
+                                          LayerMask{kUnitsMask});
+        ASSERT_TRUE(hit.has_value()) << "step " << step;
+        EXPECT_EQ(hit->Collider, _balls[7]);
+        EXPECT_NEAR(hit->Distance, 1.f - Radius(7), 1e-4f);
+    }
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ struct AgentRecord {
     int Slot = -1;               // index in the crowd; -1 while there is no mesh
     Vector3 Seen{0.f};           // the object's position as the agent last left it
     Vector3 Placed{0.f};         // the agent's own position after its last move
+    // An agent put somewhere by game code with nothing to steer for (a unit walking its drawn
+    // path) plans no velocity: its walls round it are read by nothing until it steers again. They
+    // are built then, from where the last put left it, exactly as they would have been each frame.
+    bool OwesBoundary = false;
+    dtPolyRef OwedRef = 0;
+    Vector3 OwedAt{0.f};
 };
 
 // An obstacle of the current bake and the mesh area its ground got.
@@ -102,6 +108,9 @@ private:
     void Arrive(AgentRecord& record, dtCrowdAgent& agent);
     void FinishApproach(AgentRecord& record, dtCrowdAgent& agent, float dt);
     void Turn(AgentRecord& record, const dtCrowdAgent& agent, float dt);
+    // Builds the walls an agent owes (see AgentRecord), as the crowd would have built them.
+    void SettleBoundary(AgentRecord& record);
+    void SettleBoundaries();
     [[nodiscard]] const ObstacleRecord* FindObstacle(const NavMeshObstacle& obstacle) const;
     // Flags the polygons of one obstacle area closed while any live obstacle of that area is.
     void ApplyArea(uint8_t area);

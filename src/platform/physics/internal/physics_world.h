@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/physics/internal/grid_broadphase.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -127,8 +129,9 @@ public:
                     std::span<RaycastHit> results);
     int32_t SphereCast(const Vector3& origin, float radius, const Vector3& direction, float length, uint32_t mask,
                        bool triggers, std::span<RaycastHit> results);
+    // `keep`, when given, is asked of every candidate before its exact test.
     int32_t OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
-                          std::span<Collider*> results);
+                          std::span<Collider*> results, const std::function<bool(const Collider&)>* keep);
     [[nodiscard]] Vector3 ClosestPoint(const Proxy& proxy, const Vector3& point) const;
 
     [[nodiscard]] size_t ProxyCount() const { return _proxies.size(); }
@@ -200,7 +203,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<GridBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btOverlapFilterCallback> _filter;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
