@@ -160,12 +160,12 @@ write(T + "spinning_crystal.json", {"root": {"name": "SpinningCrystal", "childre
          comps=[{"type": "Rotate"}])]}})
 # A windmill whose sails turn on the physics step while a camera sees them (RotateObject).
 write(T + "windmill.json", {"root": {"name": "Windmill", "children": [
-    deco("Tower", "Cylinder", "wood", position=(0, 1.2, 0), scale=(0.8, 2.4, 0.8)),
-    {"name": "Sails", "position": [0, 2.3, -0.5], "components": [
+    deco("Tower", "Cylinder", "wood", position=(0, 0.8, 0), scale=(0.6, 1.6, 0.6)),
+    {"name": "Sails", "position": [0, 1.5, -0.4], "components": [
         {"type": "MeshFilter", "primitive": "Box"},
         {"type": "MeshRenderer", "material": {"asset": M + "sign"}},
         {"type": "RotateObject", "newRotate": True, "x": 0, "y": 0, "z": 3}],
-     "scale": [0.35, 0.35, 0.1],
+     "scale": [0.25, 0.25, 0.1],
      "children": [deco("BladeA", "Box", "sign", scale=(12, 1.2, 0.6)),
                   deco("BladeB", "Box", "sign", scale=(1.2, 12, 0.6))]}]}})
 # A banner that stands only while a round runs (ActivateInRoundStates).

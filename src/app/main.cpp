@@ -32,6 +32,7 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/network_reachability.h"
 #include "platform/sdk/sdk_module.h"
+#include "core/level_core.h"
 #include "platform/devtools/log_viewer.h"
 #include "platform/devtools/log_viewer_overlay.h"
 #include "platform/ui/canvas_painter.h"
@@ -69,8 +70,9 @@ public:
     void Update(float, float) override {
         if (_panel) {
             auto* panel = Platform::Object::FindObjectOfType<GDPanel::GdPanel>();
-            // One frame after it is found: it has hidden itself by then.
-            if (panel != nullptr && panel->IsActiveAndEnabled() && _panelFrames++ > 0) {
+            // Over the level, a frame after it has started (the panel hides itself as it starts).
+            const bool levelUp = Ironvale::LevelCore::Instance() != nullptr;
+            if (panel != nullptr && panel->IsActiveAndEnabled() && levelUp && _panelFrames++ > 0) {
                 panel->Show();
                 if (_levels) panel->ShowLevels();
                 _panel = false;

@@ -44,7 +44,8 @@ public:
     // Tests give the order a known start.
     void Seed(uint64_t seed) { _random.seed(seed); }
 
-    MaterialLists _materialsByGroups;
+    // An entry for every group, empty until content fills it.
+    MaterialLists _materialsByGroups{{LevelObjectsGroup::LevelGround, {}}, {LevelObjectsGroup::LevelGameField, {}}};
 
 protected:
     void Start() override;

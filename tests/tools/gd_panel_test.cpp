@@ -94,6 +94,12 @@ TEST_F(ShippedPanel, StartsHiddenWithOneButtonPerLevelAndJumpsFromTheList) {
     engine->RunFrames(3);
     EXPECT_EQ(Active(), list->levels[2]->Name());
     EXPECT_EQ(Prefs::GetInt("LevelIndex", 0), 3);
+    // Opened over the level, it counts the level's meshes.
+    panel->Show();
+    const std::string counts = panel->_trisCount->_trisCountText->GetText();
+    EXPECT_EQ(counts.rfind("vertex: ", 0), 0u) << counts;
+    EXPECT_NE(counts.find("\ntris: "), std::string::npos) << counts;
+    EXPECT_EQ(counts.find("vertex: 0\n"), std::string::npos) << counts;
     // The panel outlives the load, still built once.
     EXPECT_EQ(Panel(), panel);
     EXPECT_EQ(LevelButtons().size(), list->levels.size());

@@ -33,7 +33,7 @@ void DrawViewer(LogViewer& viewer) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(8.f, 8.f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 16.f, io.DisplaySize.y * 0.6f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowBgAlpha(0.88f);
+    ImGui::SetNextWindowBgAlpha(0.94f);
     bool open = true;
     if (!ImGui::Begin("Log", &open)) {
         ImGui::End();
@@ -64,10 +64,13 @@ void DrawViewer(LogViewer& viewer) {
     std::vector<float> samples(times.begin(), times.end());
     const float slowest = samples.empty() ? 0.f : *std::max_element(samples.begin(), samples.end());
     const float latest = samples.empty() ? 0.f : samples.back();
-    ImGui::PlotLines("##frames", samples.data(), static_cast<int>(samples.size()), 0,
-                     Format("frame {0} ms, slowest {1} ms", static_cast<int>(latest + 0.5f),
-                            static_cast<int>(slowest + 0.5f)).c_str(),
-                     0.f, std::max(slowest * 1.2f, 20.f), ImVec2(-1.f, 70.f));
+    ImGui::Text("Frame time: %.1f ms now, %.1f ms the slowest of the last %d frames", latest, slowest,
+                static_cast<int>(samples.size()));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0.05f, 0.07f, 0.12f, 1.f));
+    ImGui::PushStyleColor(ImGuiCol_PlotLines, ImVec4(0.3f, 0.9f, 0.5f, 1.f));
+    ImGui::PlotLines("##frames", samples.data(), static_cast<int>(samples.size()), 0, nullptr, 0.f,
+                     std::max(slowest * 1.2f, 20.f), ImVec2(-1.f, 70.f));
+    ImGui::PopStyleColor(2);
 
     ImGui::BeginChild("rows", ImVec2(0.f, 0.f), true, ImGuiWindowFlags_HorizontalScrollbar);
     const std::vector<LogRow> rows = viewer.VisibleRows();
