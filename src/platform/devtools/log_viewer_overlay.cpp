@@ -66,11 +66,26 @@ void DrawViewer(LogViewer& viewer) {
     const float latest = samples.empty() ? 0.f : samples.back();
     ImGui::Text("Frame time: %.1f ms now, %.1f ms the slowest of the last %d frames", latest, slowest,
                 static_cast<int>(samples.size()));
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0.05f, 0.07f, 0.12f, 1.f));
-    ImGui::PushStyleColor(ImGuiCol_PlotLines, ImVec4(0.3f, 0.9f, 0.5f, 1.f));
-    ImGui::PlotLines("##frames", samples.data(), static_cast<int>(samples.size()), 0, nullptr, 0.f,
-                     std::max(slowest * 1.2f, 20.f), ImVec2(-1.f, 70.f));
-    ImGui::PopStyleColor(2);
+    // The graph: one point per frame, the newest on the right; the line marks 60 frames a second.
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float height = 70.f * ImGui::GetIO().FontGlobalScale;
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(corner, ImVec2(corner.x + width, corner.y + height), IM_COL32(12, 18, 30, 255));
+    const float top = std::max(slowest * 1.25f, 1000.f / 30.f);  // 60 frames a second sits mid-graph or lower
+    const float target = corner.y + height - height * (1000.f / 60.f) / top;
+    draw->AddLine(ImVec2(corner.x, target), ImVec2(corner.x + width, target), IM_COL32(120, 120, 140, 160));
+    if (samples.size() > 1) {
+        std::vector<ImVec2> points;
+        points.reserve(samples.size());
+        const float step = width / static_cast<float>(LogViewer::FrameHistory - 1);
+        const float left = corner.x + width - step * static_cast<float>(samples.size() - 1);
+        for (size_t i = 0; i < samples.size(); ++i)
+            points.emplace_back(left + step * static_cast<float>(i),
+                                corner.y + height - height * std::min(samples[i] / top, 1.f));
+        draw->AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32(80, 230, 130, 255), 0, 1.5f);
+    }
+    ImGui::Dummy(ImVec2(width, height));
 
     ImGui::BeginChild("rows", ImVec2(0.f, 0.f), true, ImGuiWindowFlags_HorizontalScrollbar);
     const std::vector<LogRow> rows = viewer.VisibleRows();
