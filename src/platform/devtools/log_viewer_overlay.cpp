@@ -4,13 +4,14 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/core/format.h"
+#include "platform/core/sdl_library.h"
+#include "platform/core/time.h"
 #include "platform/devtools/log_viewer.h"
 #include "platform/render/render_module.h"
 #include "platform/render/window.h"
@@ -28,6 +29,66 @@ bool IsPointerEvent(uint32_t type) {
 }
 
 bool IsKeyEvent(uint32_t type) { return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT; }
+
+// The interface library's view of the window, fed from the window's events: the program opens SDL
+// only through its table (platform/core/sdl_library.h), so the library's own SDL back-end, which
+// links SDL, is not used.
+void MapKeys(ImGuiIO& io) {
+    const std::pair<ImGuiKey_, SDL_Scancode> keys[] = {
+        {ImGuiKey_Tab, SDL_SCANCODE_TAB},         {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+        {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+        {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},   {ImGuiKey_PageUp, SDL_SCANCODE_PAGEUP},
+        {ImGuiKey_PageDown, SDL_SCANCODE_PAGEDOWN}, {ImGuiKey_Home, SDL_SCANCODE_HOME},
+        {ImGuiKey_End, SDL_SCANCODE_END},          {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
+        {ImGuiKey_Delete, SDL_SCANCODE_DELETE},    {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
+        {ImGuiKey_Space, SDL_SCANCODE_SPACE},      {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+        {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},    {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
+        {ImGuiKey_A, SDL_SCANCODE_A},              {ImGuiKey_C, SDL_SCANCODE_C},
+        {ImGuiKey_V, SDL_SCANCODE_V},              {ImGuiKey_X, SDL_SCANCODE_X},
+        {ImGuiKey_Y, SDL_SCANCODE_Y},              {ImGuiKey_Z, SDL_SCANCODE_Z},
+    };
+    for (const auto& [key, code] : keys) io.KeyMap[key] = code;
+}
+
+void Feed(const SDL_Event& e) {
+    ImGuiIO& io = ImGui::GetIO();
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button >= 1 && e.button.button <= 3) {
+                static constexpr int kButton[] = {0, 0, 2, 1};
+                io.MouseDown[kButton[e.button.button]] = e.type == SDL_MOUSEBUTTONDOWN;
+                io.MousePos = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            io.MouseWheel += static_cast<float>(e.wheel.y);
+            io.MouseWheelH += static_cast<float>(e.wheel.x);
+            break;
+        case SDL_TEXTINPUT:
+            io.AddInputCharactersUTF8(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int code = e.key.keysym.scancode;
+            if (code >= 0 && code < IM_ARRAYSIZE(io.KeysDown)) io.KeysDown[code] = e.type == SDL_KEYDOWN;
+            const uint16_t mod = e.key.keysym.mod;
+            io.KeyShift = (mod & KMOD_SHIFT) != 0;
+            io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+            io.KeyAlt = (mod & KMOD_ALT) != 0;
+            io.KeySuper = (mod & KMOD_GUI) != 0;
+            break;
+        }
+        default: break;
+    }
+}
+
+void SetClipboard(void* /*user*/, const char* text) {
+    if (const Sdl::Library* sdl = Sdl::Get()) sdl->SetClipboardText(text);
+}
 
 void DrawViewer(LogViewer& viewer) {
     const ImGuiIO& io = ImGui::GetIO();
@@ -120,22 +181,15 @@ std::unique_ptr<LogViewerOverlay> LogViewerOverlay::Install(Render::RenderModule
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing written next to the program
     ImGui::StyleColorsDark();
-    auto* sdlWindow = static_cast<SDL_Window*>(window->NativeWindow());
-    const bool ready = ImGui_ImplSDL2_InitForOpenGL(sdlWindow, window->NativeContext()) &&
-                       ImGui_ImplOpenGL3_Init(window->IsGles() ? "#version 300 es" : "#version 330 core");
-    if (!ready) {
-        Log::Error("LogViewerOverlay: the interface back-ends could not start; no log viewer in this window");
+    io.BackendPlatformName = "ironvale window";
+    io.SetClipboardTextFn = SetClipboard;
+    MapKeys(io);
+    if (!ImGui_ImplOpenGL3_Init(window->IsGles() ? "#version 300 es" : "#version 330 core")) {
+        Log::Error("LogViewerOverlay: the interface library could not start its drawing; no log viewer in this window");
         ImGui::DestroyContext();
         return nullptr;
     }
     overlay->_backendsReady = true;
-    // Text sizes follow the window's pixel density (the drawable is larger on dense screens).
-    const Vector2Int drawable = window->DrawableSize();
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(sdlWindow, &ww, &wh);
-    const float scale = ww > 0 ? std::max(1.f, static_cast<float>(drawable.x) / static_cast<float>(ww)) : 1.f;
-    ImGui::GetStyle().ScaleAllSizes(scale);
-    io.FontGlobalScale = scale;
 
     window->SetEventFilter([](const void* raw) {
         const auto& e = *static_cast<const SDL_Event*>(raw);
@@ -145,7 +199,7 @@ std::unique_ptr<LogViewerOverlay> LogViewerOverlay::Install(Render::RenderModule
         }
         const LogViewer* viewer = LogViewer::Current();
         if (viewer == nullptr || !viewer->IsShown()) return false;
-        ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(raw));
+        Feed(e);
         const ImGuiIO& state = ImGui::GetIO();
         return (IsPointerEvent(e.type) && state.WantCaptureMouse) || (IsKeyEvent(e.type) && state.WantCaptureKeyboard);
     });
@@ -153,10 +207,21 @@ std::unique_ptr<LogViewerOverlay> LogViewerOverlay::Install(Render::RenderModule
         LogViewer* viewer = LogViewer::Current();
         if (viewer == nullptr || !viewer->IsShown()) return;
         const Vector2Int size = target.DrawableSize();
+        int ww = 0, wh = 0;
+        if (const Sdl::Library* sdl = Sdl::Get()) sdl->GetWindowSize(static_cast<SDL_Window*>(target.NativeWindow()), &ww, &wh);
+        if (ww <= 0 || wh <= 0) {
+            ww = size.x;
+            wh = size.y;
+        }
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
+        io.DisplayFramebufferScale =
+            ImVec2(static_cast<float>(size.x) / static_cast<float>(ww), static_cast<float>(size.y) / static_cast<float>(wh));
+        const float delta = Time::UnscaledDeltaTime();
+        io.DeltaTime = delta > 0.f ? delta : 1.f / 60.f;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
         ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         DrawViewer(*viewer);
         ImGui::Render();
@@ -170,7 +235,6 @@ LogViewerOverlay::~LogViewerOverlay() {
     if (Render::Window* window = _render.GetWindow()) window->SetEventFilter({});
     if (!_backendsReady) return;
     ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
 }
 
