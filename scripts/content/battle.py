@@ -7,7 +7,9 @@ import hashlib
 import json
 import uuid
 
+from . import designer_panel
 from . import png as pngfile
+from .level_templates import palette
 from .tree import Files
 
 FILES = Files("assets/")
@@ -399,7 +401,16 @@ w("scenes/Boot.json", {"objects": [
     {"name": "Resources", "components": [{"type": "ResourcesSystem"}]},
     {"name": "Progress", "components": [{"type": "ProgressSystem", "settings": {"asset": "settings/ProgressSettings"}}]},
     {"name": "Localization", "components": [{"type": "LocalizationManager"}]},
+    # The level dressing's material shuffler: here, so it exists before the first level loads; its
+    # own lists are the meadow palette, which a level's settings may replace group by group.
+    {"name": "LevelDressing", "components": [
+        {"type": "MaterialRandomizer", "_materialsByGroups": palette("meadow")}, {"type": "KeepAlive"}]},
+    # Testers' tools: the log viewer (drawn over the game in a window) and the designer panel.
+    designer_panel.log_viewer(),
+    designer_panel.panel(),
 ]})
+w(designer_panel.BUTTON_TEMPLATE, designer_panel.level_button_template())
+w(designer_panel.FILTER_SETTINGS + ".json", {"type": "BlackWhiteFilterSettings"})
 
 # ---------------------------------------------------------------- what StaticGlobalSettings names
 # The settings file is written by hand; the shared effects it names are made here, so it has to

@@ -1,5 +1,12 @@
 # Level layouts and their scripted playthroughs. Field: x -6..6, z -10..10; player near z = -8.
 from .level_pieces import obstacle, player_spawn, enemy_spawn, gate, trap, pressure_button, pickup, speed_pad
+from .level_pieces import spinning_crystal, windmill, round_banner, start_sign, water
+
+# Dressing, optional per level: "palette" names the material palette of level_templates.py
+# (meadow, autumn, frost) for its ground and field objects; "dressing" lists decorations placed
+# outside the field (just beyond the far edge, z = 10.9, is where the camera sees them under the top of the interface). Neither
+# touches the battle.
+FAR_WATER = water(0, 12.4, 18, 3.2)
 
 def drag(frm, pts, seconds, **wait):
     s = dict(wait)
@@ -10,6 +17,8 @@ def drag(frm, pts, seconds, **wait):
 L1_WIN = [(-1.6, -6.6), (-3.0, -4.5), (-3.2, -1.8), (-2.4, 1.0), (-1.0, 3.6), (-0.2, 4.8)]
 LEVEL1 = {
     "name": "Level_01",
+    "palette": "meadow",
+    "dressing": [start_sign(-4.3, -9.2), windmill(4.2, 10.9), spinning_crystal(-4.2, 10.9)],
     "boosterButton": False,
     "tutorialString": "tutorial.level_01",
     "tutorial": {"path": [(0, -8)] + L1_WIN, "speed": 5},
@@ -45,6 +54,8 @@ L2_A = [(-1.6, -5.0), (-1.2, -1.0), (-2.1, 2.4), (-2.0, 4.2), (-0.9, 5.4)]
 L2_B = [(1.6, -5.0), (1.0, -1.4), (1.4, 1.4), (2.4, 3.0)]
 LEVEL2 = {
     "name": "Level_02",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, round_banner(-5.2, 10.9), round_banner(5.2, 10.9), windmill(-2.8, 10.9)],
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -2.5, -8),
                 player_spawn("PlayerSpawn_2", "player_archer", 2.5, -8)],
     "enemies": [
@@ -78,6 +89,8 @@ L3_A = [(-3.2, -5.0), (-3.3, -1.0), (-3.0, 2.6), (-3.2, 4.9)]
 L3_B = [(3.2, -5.0), (3.3, -1.0), (3.0, 2.8), (2.6, 6.0)]
 LEVEL3 = {
     "name": "Level_03",
+    "palette": "frost",
+    "dressing": [spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9), round_banner(2.2, 10.9)],
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -3.0, -8),
                 player_spawn("PlayerSpawn_2", "player_melee", 3.0, -8)],
     "enemies": [
@@ -119,6 +132,8 @@ L4_TO_GATE_A = [(-2.6, -6.0), (-1.2, -3.4), (-0.3, -1.0), (0.0, 0.8), (0.0, 2.8)
 L4_TO_GATE_B = [(2.0, -6.2), (1.0, -3.6), (0.2, -1.2), (0.0, 0.8), (0.0, 2.8)]
 LEVEL4 = {
     "name": "Level_04",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, windmill(-4.2, 10.9), round_banner(4.8, 10.9), start_sign(4.3, -9.2)],
     "tutorialString": "tutorial.level_04",
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -3.0, -8),
                 player_spawn("PlayerSpawn_2", "player_melee", 2.6, -8)],
@@ -159,6 +174,8 @@ L5_ROUND = [(-1.4, -6.4), (-2.4, -4.8), (-3.8, -3.4), (-4.8, -2.2), (-4.9, -0.4)
 L5_BLADES = [(-0.3, -5.0), (0.0, -1.6), (0.0, 1.0), (0.0, 3.4), (0.0, 5.4)]
 LEVEL5 = {
     "name": "Level_05",
+    "palette": "frost",
+    "dressing": [FAR_WATER, spinning_crystal(3.0, 10.9), round_banner(-5.2, 10.9), round_banner(5.2, 10.9)],
     "tutorialString": "tutorial.level_05",
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -0.5, -8)],
     "enemies": [

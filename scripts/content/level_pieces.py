@@ -62,3 +62,21 @@ def pickup(kind, name, x, z):
 
 def speed_pad(name, x, z, ry=0, **fields):
     return level_object("speed_pad", name, x, z, ry, **({"type": "SpeedBoster", **fields} if fields else {}))
+
+# Dressing (templates from level_templates.py): decorations without colliders, placed outside the
+# field (x -6..6, z -10..10) where the camera still sees them, mostly beyond the far edge.
+def spinning_crystal(x, z):
+    return obj_template("level/spinning_crystal", "SpinningCrystal", position=[x, 0, z])
+
+def windmill(x, z, ry=0):
+    return obj_template("level/windmill", "Windmill", position=[x, 0, z], rotation=[0, ry, 0] if ry else None)
+
+def round_banner(x, z):
+    return obj_template("level/round_banner", "RoundBanner", position=[x, 0, z])
+
+def start_sign(x, z):
+    return obj_template("level/start_sign", "StartSign", position=[x, 0, z])
+
+def water(x, z, sx, sz):
+    """Running water, its top a little below the field's (the field's top is at 0)."""
+    return obj_template("level/water", "Water", position=[x, -0.32, z], scale=[sx, 0.1, sz])

@@ -1,5 +1,8 @@
 """The level-building templates under assets/templates/level/ (path, ground, obstacles, spawn
 points, camera rig) and their materials. The two-state level objects are in level_objects.py."""
+import math
+
+from . import png as pngfile
 from .tree import Files
 
 FILES = Files("assets/")
@@ -12,6 +15,47 @@ write(M + "ground_border.json", {"type": "Material", "colors": {"_Color": "#558B
 write(M + "stone.json", {"type": "Material", "colors": {"_Color": "#9CA3AF"}})
 write(M + "wood.json", {"type": "Material", "colors": {"_Color": "#A16207"}})
 write(M + "water.json", {"type": "Material", "colors": {"_Color": "#38BDF8"}})
+
+# Level dressing. The ground and the field objects take their materials, in a random order drawn
+# at every level start, from a palette: the boot scene's MaterialRandomizer holds the meadow
+# palette, and a level's settings name another (layouts.py, "palette"). Each palette has at least
+# two materials per group.
+PALETTE_COLORS = {
+    "ground_meadow": "#7CB342", "ground_meadow_light": "#9CCC65",
+    "ground_autumn": "#C9A55C", "ground_autumn_dry": "#B98E4E",
+    "ground_frost": "#E2E8F0", "ground_frost_blue": "#CBDCEB",
+    "field_moss": "#7B8F6A", "field_bark": "#78350F", "field_sand": "#D6B370", "field_ice": "#93C5E8",
+    "field_slate": "#64748B",
+}
+for name, colour in PALETTE_COLORS.items():
+    write(M + name + ".json", {"type": "Material", "colors": {"_Color": colour}})
+PALETTES = {
+    "meadow": {"LevelGround": ["ground", "ground_meadow", "ground_meadow_light"],
+               "LevelGameField": ["stone", "wood", "field_moss"]},
+    "autumn": {"LevelGround": ["ground_autumn", "ground_autumn_dry"],
+               "LevelGameField": ["field_sand", "field_bark", "wood"]},
+    "frost": {"LevelGround": ["ground_frost", "ground_frost_blue"],
+              "LevelGameField": ["field_ice", "field_slate", "stone"]},
+}
+
+
+def palette(name):
+    """A palette as the level settings' (and the randomizer's) map of material lists."""
+    return {group: [{"asset": M + m} for m in mats] for group, mats in PALETTES[name].items()}
+
+
+# Running water beside the field: a tiling wave picture whose offset the WaterOffset scrolls.
+def _wave(x, y):
+    v = 0.5 + 0.25 * math.sin(2 * math.pi * (x / 32 + 0.15 * math.sin(2 * math.pi * y / 32))) \
+        + 0.2 * math.sin(2 * math.pi * (y / 16 + x / 64))
+    return max(0.0, min(1.0, 0.55 + 0.45 * v))
+FILES.bytes(M + "water_waves.png", pngfile.encode_rgba(32, 32, [
+    b"".join(bytes((round(255 * _wave(x, y)),) * 3 + (255,)) for x in range(32)) for y in range(32)]))
+write(M + "water_running.json", {"type": "Material", "colors": {"_Color": "#38BDF8"},
+                                 "mainTexture": M + "water_waves.png", "mainTextureScale": [4, 1]})
+write(M + "crystal.json", {"type": "Material", "colors": {"_Color": "#A78BFA"}})
+write(M + "flag.json", {"type": "Material", "colors": {"_Color": "#F59E0B"}, "doubleSided": True})
+write(M + "sign.json", {"type": "Material", "colors": {"_Color": "#FDE68A"}})
 # The spawn point paints its unit's colour into _TintColor; the enemy marker keeps this red.
 write(M + "spawn_marker.json", {"type": "Material", "shading": "Unlit", "blend": "Transparent", "doubleSided": True,
                                 "colors": {"_Color": "#FFFFFF", "_TintColor": "#FFFFFF80"}})
@@ -62,7 +106,7 @@ write(T + "ground.json", {"root": {
 # Obstacles: block drawing and walking; scaled per use (the collider follows the scale).
 for kind in ("stone", "wood"):
     write(T + "obstacle_" + kind + ".json", {"root": {
-        "name": "Obstacle", "layer": "Obstacle", "scale": [2, 1.2, 1.2],
+        "name": "Obstacle", "layer": "Obstacle", "tag": "LevelGameField", "scale": [2, 1.2, 1.2],
         "components": [
             {"type": "MeshFilter", "primitive": "Box"},
             {"type": "MeshRenderer", "material": {"asset": M + kind}},
@@ -97,6 +141,44 @@ write(T + "enemy_spawn.json", {"root": {
             {"type": "MeshFilter", "primitive": "Cylinder"},
             {"type": "MeshRenderer", "material": {"asset": M + "enemy_marker"}, "castShadows": False}]}]}})
 
+# Decorations for the dressing (level_pieces.py places them, outside the field): none has a
+# collider, so none touches drawing, walking or the battle.
+def deco(name, prim, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=None, comps=None, children=None):
+    o = {"name": name, "position": list(position), "scale": list(scale), "components": [
+        {"type": "MeshFilter", "primitive": prim},
+        {"type": "MeshRenderer", "material": {"asset": M + material}}] + (comps or [])}
+    if rotation: o["rotation"] = list(rotation)
+    if children: o["children"] = children
+    return o
+
+write(T + "water.json", {"root": deco("Water", "Box", "water_running", position=(0, -0.32, 0), scale=(1, 0.1, 1),
+                                      comps=[{"type": "WaterOffset", "offsetSpeed": [0.12, 0.03]}])})
+# A crystal on a plinth, spinning about the vertical (Rotate).
+write(T + "spinning_crystal.json", {"root": {"name": "SpinningCrystal", "children": [
+    deco("Plinth", "Cylinder", "stone", position=(0, 0.25, 0), scale=(0.9, 0.5, 0.9)),
+    deco("Crystal", "Box", "crystal", position=(0, 1.3, 0), scale=(0.6, 0.9, 0.6), rotation=(45, 0, 45),
+         comps=[{"type": "Rotate"}])]}})
+# A windmill whose sails turn on the physics step while a camera sees them (RotateObject).
+write(T + "windmill.json", {"root": {"name": "Windmill", "children": [
+    deco("Tower", "Cylinder", "wood", position=(0, 0.8, 0), scale=(0.6, 1.6, 0.6)),
+    {"name": "Sails", "position": [0, 1.5, -0.4], "components": [
+        {"type": "MeshFilter", "primitive": "Box"},
+        {"type": "MeshRenderer", "material": {"asset": M + "sign"}},
+        {"type": "RotateObject", "newRotate": True, "x": 0, "y": 0, "z": 3}],
+     "scale": [0.25, 0.25, 0.1],
+     "children": [deco("BladeA", "Box", "sign", scale=(12, 1.2, 0.6)),
+                  deco("BladeB", "Box", "sign", scale=(1.2, 12, 0.6))]}]}})
+# A banner that stands only while a round runs (ActivateInRoundStates).
+write(T + "round_banner.json", {"root": {"name": "RoundBanner", "components": [
+    {"type": "ActivateInRoundStates", "startActive": False, "activeStates": ["Running"]}], "children": [
+    deco("Pole", "Cylinder", "wood", position=(0, 1.2, 0), scale=(0.12, 2.4, 0.12)),
+    deco("Cloth", "Box", "flag", position=(0.45, 2.0, 0), scale=(0.9, 0.6, 0.05))]}})
+# A sign by the start that is taken down at the first change of phase (DisableOnRoundChange).
+write(T + "start_sign.json", {"root": {"name": "StartSign", "components": [{"type": "DisableOnRoundChange"}],
+                                       "children": [
+    deco("Post", "Cylinder", "wood", position=(0, 0.5, 0), scale=(0.12, 1.0, 0.12)),
+    deco("Board", "Box", "sign", position=(0, 1.05, 0), scale=(1.0, 0.5, 0.08))]}})
+
 # The battlefield camera behind the player's side, with the sun and the sky light.
 write(T + "camera_rig.json", {"root": {
     "name": "CameraRig",
@@ -105,6 +187,11 @@ write(T + "camera_rig.json", {"root": {
          "components": [
              {"type": "Camera", "fieldOfView": 50, "backgroundColor": "#7DB7E8"},
              {"type": "GameplayCamera", "KeepAliveOnLoad": False},
+             # The testers' black-and-white switch greys what this camera draws (the interface
+             # canvases are drawn over it afterwards and keep their colours).
+             {"type": "GrayscaleEffect", "enabled": False, "intensity": 1},
+             {"type": "BlackWhiteFilterCamera",
+              "_blackWhiteFilterSettings": {"asset": "settings/BlackWhiteFilterSettings"}},
              {"type": "AudioListener"}]},
         {"name": "Sun", "rotation": [50, 150, 0],
          "components": [{"type": "Light", "shadows": "Soft", "shadowStrength": 0.55}]},

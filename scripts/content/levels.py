@@ -6,6 +6,7 @@ import copy
 
 from .layouts import LEVELS as MAIN_LEVELS, LOOP, LOOP_SOURCES, drag
 from .level_pieces import obj_template, SpawnPointFields
+from .level_templates import PALETTES, palette
 from .localization import all_keys
 
 ASSETS = "assets/"
@@ -279,6 +280,9 @@ def level_scene(out, level):
                    {"name": "PlayerSpawns", "children": level["players"]},
                    {"name": "EnemySpawns", "children": level["enemies"]}] +
                   ([{"name": "LevelObjects", "children": level["objects"]}] if level.get("objects") else [])}]
+    # Dressing: decorations and water outside the field (no colliders: the battle never sees them).
+    if level.get("dressing"):
+        objects.append({"name": "Dressing", "children": level["dressing"]})
     if level.get("tutorial"):
         objects.append({"name": "TutorialPath", "position": [0, 0.05, 0], "components": [
             {"type": "BezierPathComponent",
@@ -288,7 +292,18 @@ def level_scene(out, level):
     out.write_json(ASSETS + "scenes/" + level["name"] + ".json", {"objects": with_spawn_fields(out, objects)})
     out.write_json(ASSETS + "settings/levels/" + level["name"] + ".json", {
         "type": "LevelSettings", "scene": level["name"], "tutorialString": level.get("tutorialString", ""),
-        "materials": {}, "boosterButton": level.get("boosterButton", True)})
+        "materials": level_materials(out, level), "boosterButton": level.get("boosterButton", True)})
+
+
+def level_materials(out, level):
+    """The level's material lists (the randomizer deals them to the tagged ground and field
+    objects): those of its "palette"; none keeps the lists of the level before."""
+    name = level.get("palette")
+    if name is None: return {}
+    if name not in PALETTES:
+        out.warn("%s: palette %s is none of %s" % (level["name"], name, ", ".join(sorted(PALETTES))))
+        return {}
+    return palette(name)
 
 
 def with_spawn_fields(out, value):
@@ -316,8 +331,9 @@ def mirrored(level, name):
         if "drag" in st: st["drag"]["to"] = [[-p[0], p[1]] for p in st["drag"]["to"]]
         return st
     out = {"name": name, "boosterButton": level.get("boosterButton", True)}
-    for key in ("players", "enemies", "obstacles", "objects"):
+    for key in ("players", "enemies", "obstacles", "objects", "dressing"):
         if key in level: out[key] = [flip(o) for o in level[key]]
+    if "palette" in level: out["palette"] = level["palette"]
     out["scripts"] = {kind: [flip_step(st) for st in steps] for kind, steps in level["scripts"].items()}
     return out
 

@@ -45,7 +45,7 @@ std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text) {
 const char* UsageText() {
     return "usage: ironvale [play | sim] [--frames N] [--seed N] [--data-dir DIR] [--assets DIR] [--verbose]\n"
            "       ironvale play [--level NAME] [--size WxH] [--screenshot FILE --frames N [--script FILE]]\n"
-           "                     [--pseudo-locale]\n"
+           "                     [--pseudo-locale] [--designer-panel | --designer-levels] [--show-log]\n"
            "                     [--show-ad interstitial|rewarded|debugger]\n"
            "       ironvale sim --level NAME [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S] [--trace-every S]\n"
@@ -178,6 +178,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             line.ShowAd = *text;
         } else if (arg == "--pseudo-locale") {
             line.PseudoLocale = true;
+        } else if (arg == "--designer-panel") {
+            line.OpenDesignerPanel = true;
+        } else if (arg == "--designer-levels") {
+            line.OpenDesignerPanel = line.OpenDesignerLevels = true;
+        } else if (arg == "--show-log") {
+            line.ShowLog = true;
         } else if (arg == "--screenshot") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return {std::nullopt, "--screenshot needs a file"};
@@ -203,6 +209,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, "sim --level and --session follow their script; bound them with --max-seconds, not --frames"};
     if (line.PseudoLocale && line.Command != Mode::Play && line.Command != Mode::Sim)
         return {std::nullopt, "--pseudo-locale belongs to play and sim"};
+    if ((line.OpenDesignerPanel || line.ShowLog) && line.Command != Mode::Play)
+        return {std::nullopt, "--designer-panel, --designer-levels and --show-log belong to play"};
     if (line.Screenshot && !line.Frames) return {std::nullopt, "--screenshot needs --frames N (the frame to take)"};
     if (line.Screenshot && *line.Frames == 0) return {std::nullopt, "--screenshot needs at least one frame"};
     return {line, {}};

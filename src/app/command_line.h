@@ -42,6 +42,11 @@ struct CommandLine {
     bool Verbose = false;
     // play/sim: every shown text in the testers' pseudo-language (longer, accented).
     bool PseudoLocale = false;
+    // play: open the designer panel (the global settings must allow it) and/or the log viewer
+    // at start, for testers and pictures.
+    bool OpenDesignerPanel = false;
+    bool OpenDesignerLevels = false;  // the panel with its level list open
+    bool ShowLog = false;
 };
 
 // The longest a headless level may be asked to run: a day of game time.

@@ -32,11 +32,15 @@
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/network_reachability.h"
 #include "platform/sdk/sdk_module.h"
+#include "core/level_core.h"
+#include "platform/devtools/log_viewer.h"
+#include "platform/devtools/log_viewer_overlay.h"
 #include "platform/ui/canvas_painter.h"
 #include "platform/ui/event_system.h"
 #include "services/ads_system.h"
 #include "solver/level_layout.h"
 #include "solver/solve_command.h"
+#include "tools/gd_panel.h"
 
 namespace {
 
@@ -57,6 +61,34 @@ public:
     void PollEvents() override {
         if (g_interrupted != 0) Platform::Engine::Current().RequestQuit(128 + g_interrupted);
     }
+};
+
+// Opens the designer panel and/or the log viewer once they have started (they start closed).
+class OpenToolsAtStart final : public Platform::EngineModule {
+public:
+    OpenToolsAtStart(bool panel, bool levels, bool log) : _panel(panel), _levels(levels), _log(log) {}
+    void Update(float, float) override {
+        if (_panel) {
+            auto* panel = Platform::Object::FindObjectOfType<GDPanel::GdPanel>();
+            // Over the level, a frame after it has started (the panel hides itself as it starts).
+            const bool levelUp = Ironvale::LevelCore::Instance() != nullptr;
+            if (panel != nullptr && panel->IsActiveAndEnabled() && levelUp && _panelFrames++ > 0) {
+                panel->Show();
+                if (_levels) panel->ShowLevels();
+                _panel = false;
+            }
+        }
+        if (_log) {
+            if (auto* viewer = Platform::DevTools::LogViewer::Current()) {
+                viewer->Show();
+                _log = false;
+            }
+        }
+    }
+
+private:
+    bool _panel, _levels, _log;
+    int32_t _panelFrames = 0;
 };
 
 // A developer's look at an ad view: as soon as the network can show the asked kind, it is shown
@@ -229,6 +261,8 @@ int Run(const Ironvale::App::CommandLine& line) {
     engine.AddModule(std::make_unique<Platform::Audio::AudioModule>(windowed ? Platform::Audio::BackendChoice::Automatic
                                                                              : Platform::Audio::BackendChoice::Silent));
     std::unique_ptr<Ironvale::App::LevelSim> sim;
+    // Gone before the engine and its window.
+    std::unique_ptr<Platform::DevTools::LogViewerOverlay> logOverlay;
     if (windowed) {
         // Before any window: a wrong level name or a missing display is said at once.
         if (line.Level) {
@@ -257,6 +291,9 @@ int Run(const Ironvale::App::CommandLine& line) {
             Platform::Log::Error("ironvale: no window could be opened (try SDL_VIDEODRIVER=offscreen for screenshots)");
             return 1;
         }
+        logOverlay = Platform::DevTools::LogViewerOverlay::Install(render);
+        if (line.OpenDesignerPanel || line.ShowLog)
+            engine.AddModule(std::make_unique<OpenToolsAtStart>(line.OpenDesignerPanel, line.OpenDesignerLevels, line.ShowLog));
         if (line.Script) {
             // A scripted picture: the script's finger instead of the window's, frame for frame as sim.
             auto input = std::make_unique<Platform::Input::ScriptedInput>();

@@ -12,7 +12,7 @@ namespace Platform::Sdl {
     X(BuildAudioCVT) X(ConvertAudio) X(CreateWindow) X(DestroyWindow) X(FreeWAV) X(GL_CreateContext)           \
     X(GL_GetDrawableSize) X(GL_MakeCurrent) X(GL_ResetAttributes) X(GL_SetAttribute) X(GL_SetSwapInterval)     \
     X(GL_SwapWindow) X(GetError) X(GetWindowSize) X(HideWindow) X(InitSubSystem) X(LoadWAV_RW) X(PollEvent)    \
-    X(RWFromConstMem) X(SetWindowResizable) X(SetWindowSize) X(SetWindowTitle) X(ShowWindow)                   \
+    X(RWFromConstMem) X(SetClipboardText) X(SetWindowResizable) X(SetWindowSize) X(SetWindowTitle) X(ShowWindow)                   \
     X(WaitEventTimeout)
 
 struct Library {

@@ -58,6 +58,7 @@ void RenderModule::Render() {
     _renderer->RenderFrame(Screen::Width(), Screen::Height(), Time::Time());
     const Vector2Int drawable = _window->DrawableSize();
     _renderer->Present(drawable.x, drawable.y);
+    if (_overlay) _overlay(*_window);
     _window->SwapBuffers();
     _drawn = true;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
 
     [[nodiscard]] FrameStats Stats() const;
 
+    // Drawn into the window after the frame is shown and before the swap (developer overlays):
+    // they are on screen but not in the frame that screenshots and ReadFrame read.
+    using OverlayDrawer = std::function<void(Window& window)>;
+    void SetOverlayDrawer(OverlayDrawer drawer) { _overlay = std::move(drawer); }
+
     void PollEvents() override;
     void Render() override;
     [[nodiscard]] bool RunsWhileCovered() const override { return true; }
@@ -59,6 +65,7 @@ private:
     std::shared_ptr<CanvasPainter> _painter;
     bool _draw = true;
     bool _drawn = false;
+    OverlayDrawer _overlay;
 };
 
 // Runs the engine in its window until it quits: as many frames as wall time needs (at most

@@ -208,6 +208,8 @@ Vector2 Window::ToPixels(float x, float y) const {
 
 void Window::Handle(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    // Quitting always reaches the game, whoever holds the pointer.
+    if (_eventFilter && e.type != SDL_QUIT && _eventFilter(raw)) return;
     auto& out = _queue->Events;
     switch (e.type) {
         case SDL_QUIT:

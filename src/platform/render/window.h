@@ -5,6 +5,7 @@
 // the mouse (pointer 0) and touches (one pointer each) for the input module's backend.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,14 @@ public:
     // Queues events as if they had come from the system (tests, replays).
     void InjectInput(const Input::InputEvent& event);
 
+    // Sees every system event (an SDL_Event) before the game does; returning true keeps the
+    // event from the game (an overlay that has the pointer or the keyboard). Empty: none.
+    using EventFilter = std::function<bool(const void* sdlEvent)>;
+    void SetEventFilter(EventFilter filter) { _eventFilter = std::move(filter); }
+    // The system window (SDL_Window*) and its GL context, for overlays that draw into them.
+    [[nodiscard]] void* NativeWindow() const { return _window; }
+    [[nodiscard]] void* NativeContext() const { return _context; }
+
 private:
     Window() = default;
     void Finish();
@@ -68,6 +77,7 @@ private:
     std::string _glVersion;
     std::shared_ptr<Queue> _queue;
     std::vector<int64_t> _fingers;  // system finger ids; the index is ours
+    EventFilter _eventFilter;
 };
 
 }  // namespace Platform::Render
