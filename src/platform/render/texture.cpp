@@ -2,6 +2,8 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+
 #include "platform/assets/asset_store.h"
 #include "platform/core/log.h"
 
@@ -38,19 +40,29 @@ std::unique_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, Re
         context.Error("image file '" + file.string() + "' not found");
         return nullptr;
     }
+    return FromBytes(bytes, file.string(), context);
+}
+
+std::unique_ptr<Texture> Texture::FromBytes(std::string_view bytes, const std::string& name, ReadContext& context,
+                                            int64_t maxPixels) {
+    const int64_t pixelBound = std::clamp<int64_t>(maxPixels, 0, MaxFilePixels);
     int w = 0, h = 0, channels = 0;
-    // The header first: a few bytes can claim a picture of gigabytes.
+    // The header first: a few bytes can claim a picture of gigabytes. Bytes whose header cannot be
+    // read are not handed to the decoder, which would then size its buffers unchecked.
     if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
-                              &channels) != 0 &&
-        (w > MaxFileSide || h > MaxFileSide || static_cast<int64_t>(w) * h > MaxFilePixels)) {
+                              &channels) == 0) {
+        context.Error("image '" + name + "' could not be read: " + stbi_failure_reason());
+        return nullptr;
+    }
+    if (w > MaxFileSide || h > MaxFileSide || static_cast<int64_t>(w) * h > pixelBound) {
         context.Error(Format("image '{0}' is {1}x{2}; at most {3} pixels a side and {4} pixels in all are read",
-                             file.string(), w, h, MaxFileSide, MaxFilePixels));
+                             name, w, h, MaxFileSide, pixelBound));
         return nullptr;
     }
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                           &w, &h, &channels, 4);
     if (data == nullptr) {
-        context.Error("image '" + file.string() + "' could not be read: " + stbi_failure_reason());
+        context.Error("image '" + name + "' could not be read: " + stbi_failure_reason());
         return nullptr;
     }
     std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -33,6 +35,10 @@ public:
     // Larger image files are refused before they are decoded.
     static constexpr int32_t MaxFileSide = 8192;
     static constexpr int64_t MaxFilePixels = 16 * 1024 * 1024;
+    // The same from a file's bytes already read; `name` is what error lines call the file. A
+    // caller may ask for fewer pixels than MaxFilePixels (never more).
+    [[nodiscard]] static std::unique_ptr<Texture> FromBytes(std::string_view bytes, const std::string& name,
+                                                            ReadContext& context, int64_t maxPixels = MaxFilePixels);
 
     [[nodiscard]] int32_t Width() const { return _width; }
     [[nodiscard]] int32_t Height() const { return _height; }
