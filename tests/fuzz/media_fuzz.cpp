@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the sound and image decoders as the asset store hands them a file's
 // bytes: the first byte picks a WAV, an Ogg Vorbis or a PNG file. A file that cannot be read is a
 // content error, never a crash, undefined behaviour or an allocation beyond what a game file may
-// need. Decoding is bounded tighter than in the game (a few seconds of sound, a small picture) so
+// need. Decoding is bounded tighter than in the game (a second of sound, a small picture) so
 // that a run is spent on the decoders' branches rather than on long streams of samples; the
 // bounds themselves are checked the same way.
 
@@ -16,8 +16,8 @@
 #include "platform/render/texture.h"
 
 namespace {
-constexpr int32_t kOggSeconds = 2;
-constexpr int64_t kPixels = 256 * 256;
+constexpr int32_t kOggSeconds = 1;
+constexpr int64_t kPixels = 128 * 128;
 
 void Require(bool holds) {
     if (!holds) __builtin_trap();

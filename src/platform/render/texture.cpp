@@ -3,6 +3,8 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/assets/asset_store.h"
 #include "platform/core/log.h"
@@ -12,6 +14,24 @@ IRONVALE_REGISTER_ASSET(Platform::Render::Texture)
 namespace Platform::Render {
 
 namespace {
+// The PNG reader grows its buffer to the length a chunk claims before it reads the chunk: a few
+// bytes claiming an image-data chunk of gigabytes would have it ask for them (found by the media
+// fuzzer). A PNG file is read only when each chunk fits in what is left of it.
+bool PngChunksFit(std::string_view bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.substr(0, kSignature.size()) != kSignature) return true;  // another format, or not an image
+    size_t at = kSignature.size();
+    while (bytes.size() - at >= 8) {
+        uint64_t length = 0;
+        for (size_t i = 0; i < 4; ++i) length = length << 8 | static_cast<uint8_t>(bytes[at + i]);
+        at += 8;  // length and type
+        if (length > bytes.size() - at) return false;
+        at += static_cast<size_t>(length);
+        at += std::min<size_t>(4, bytes.size() - at);  // its check value
+    }
+    return true;
+}
+
 // Pictures are files with their own loader; the store picks it by extension.
 [[maybe_unused]] const bool kLoadersRegistered = [] {
     auto loader = [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
@@ -46,6 +66,10 @@ std::unique_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, Re
 std::unique_ptr<Texture> Texture::FromBytes(std::string_view bytes, const std::string& name, ReadContext& context,
                                             int64_t maxPixels) {
     const int64_t pixelBound = std::clamp<int64_t>(maxPixels, 0, MaxFilePixels);
+    if (!PngChunksFit(bytes)) {
+        context.Error("image '" + name + "' could not be read: a PNG chunk claims more bytes than the file holds");
+        return nullptr;
+    }
     int w = 0, h = 0, channels = 0;
     // The header first: a few bytes can claim a picture of gigabytes. Bytes whose header cannot be
     // read are not handed to the decoder, which would then size its buffers unchecked.
