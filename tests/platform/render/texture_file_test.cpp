@@ -16,9 +16,10 @@ using Platform::Render::Texture;
 std::string SmallPng() {
     const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 128};
     std::string out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<size_t>(size)); },
-        &out, 2, 1, 4, pixels, 8);
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), static_cast<size_t>(size));
+    };
+    stbi_write_png_to_func(append, &out, 2, 1, 4, pixels, 8);
     return out;
 }
 
@@ -49,8 +50,8 @@ TEST(TextureFiles, DecodeWithinBoundsOrReportTheFile) {
     const Case cases[] = {
         {"a small picture", SmallPng(), Texture::MaxFilePixels, true, ""},
         {"fewer pixels asked for", SmallPng(), 1, false, "2x1"},
-        {"an image-data chunk claiming gigabytes", ClaimingFirstDataChunk(SmallPng(), 0x7FFFFFF0u), Texture::MaxFilePixels,
-         false, "claims more bytes"},
+        {"an image-data chunk claiming gigabytes", ClaimingFirstDataChunk(SmallPng(), 0x7FFFFFF0u),
+         Texture::MaxFilePixels, false, "claims more bytes"},
         {"a header claiming a huge picture", Claiming(SmallPng(), 8000, 8000), Texture::MaxFilePixels, false, "8000x8000"},
         {"not an image", "plain text, no picture", Texture::MaxFilePixels, false, "could not be read"},
         {"nothing", "", Texture::MaxFilePixels, false, "could not be read"},
