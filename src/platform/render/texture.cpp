@@ -17,10 +17,18 @@ namespace {
 // The PNG reader grows its buffer to the length a chunk claims before it reads the chunk: a few
 // bytes claiming an image-data chunk of gigabytes would have it ask for them (found by the media
 // fuzzer). A PNG file is read only when each chunk fits in what is left of it.
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// The game's pictures are PNG and JPEG files. The image reader would take a dozen other formats
+// whatever the file's name, and its reader of one of them (PNM) reads past its buffer on some
+// files (found by the media fuzzer): nothing else reaches it.
+bool PngOrJpeg(std::string_view bytes) {
+    return bytes.substr(0, kPngSignature.size()) == kPngSignature || bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3);
+}
+
 bool PngChunksFit(std::string_view bytes) {
-    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.substr(0, kSignature.size()) != kSignature) return true;  // another format, or not an image
-    size_t at = kSignature.size();
+    if (bytes.substr(0, kPngSignature.size()) != kPngSignature) return true;  // a JPEG file
+    size_t at = kPngSignature.size();
     while (bytes.size() - at >= 8) {
         uint64_t length = 0;
         for (size_t i = 0; i < 4; ++i) length = length << 8 | static_cast<uint8_t>(bytes[at + i]);
@@ -66,6 +74,10 @@ std::unique_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, Re
 std::unique_ptr<Texture> Texture::FromBytes(std::string_view bytes, const std::string& name, ReadContext& context,
                                             int64_t maxPixels) {
     const int64_t pixelBound = std::clamp<int64_t>(maxPixels, 0, MaxFilePixels);
+    if (!PngOrJpeg(bytes)) {
+        context.Error("image '" + name + "' could not be read: it is neither a PNG nor a JPEG file");
+        return nullptr;
+    }
     if (!PngChunksFit(bytes)) {
         context.Error("image '" + name + "' could not be read: a PNG chunk claims more bytes than the file holds");
         return nullptr;

@@ -30,7 +30,7 @@ public:
     // empty texture and an error line.
     Texture(int32_t width, int32_t height, std::vector<uint8_t> rgba);
 
-    // Reads a PNG (or any image stb_image reads); null with a problem in `context` otherwise.
+    // Reads a PNG or JPEG file; null with a problem in `context` otherwise.
     [[nodiscard]] static std::unique_ptr<Texture> FromFile(const std::filesystem::path& file, ReadContext& context);
     // Larger image files are refused before they are decoded.
     static constexpr int32_t MaxFileSide = 8192;

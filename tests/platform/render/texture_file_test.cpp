@@ -53,7 +53,9 @@ TEST(TextureFiles, DecodeWithinBoundsOrReportTheFile) {
         {"an image-data chunk claiming gigabytes", ClaimingFirstDataChunk(SmallPng(), 0x7FFFFFF0u),
          Texture::MaxFilePixels, false, "claims more bytes"},
         {"a header claiming a huge picture", Claiming(SmallPng(), 8000, 8000), Texture::MaxFilePixels, false, "8000x8000"},
-        {"not an image", "plain text, no picture", Texture::MaxFilePixels, false, "could not be read"},
+        {"not an image", "plain text, no picture", Texture::MaxFilePixels, false, "neither a PNG nor a JPEG"},
+        {"a picture of another format", "P6\n2 1\n255\n\xFF\0\0\0\0\xFF", Texture::MaxFilePixels, false,
+         "neither a PNG nor a JPEG"},
         {"nothing", "", Texture::MaxFilePixels, false, "could not be read"},
     };
     for (const Case& c : cases) {
