@@ -261,19 +261,11 @@ std::unique_ptr<AudioClip> AudioClip::FromOggBytes(std::string_view bytes, const
         context.Error("sound '" + name + "' is not a readable Ogg Vorbis file (its headers do not fit its pages)");
         return nullptr;
     }
-    // The decoder takes everything it needs for one file (its tables and its scratch space) from
-    // this block, reused file after file: left to allocate by itself, it loses what it allocated
-    // for some damaged files (found by the media fuzzer), and a file's claims could size it without
-    // bound. A file that needs more is refused.
-    constexpr int kDecoderBytes = 2 * 1024 * 1024;
-    thread_local const std::unique_ptr<char[]> decoderMemory(new char[kDecoderBytes]);
-    const stb_vorbis_alloc memory{decoderMemory.get(), kDecoderBytes};
     int error = 0;
     stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &error, &memory);
+                                                static_cast<int>(bytes.size()), &error, nullptr);
     if (vorbis == nullptr) {
-        context.Error("sound '" + name + "' is not a readable Ogg Vorbis file" +
-                      (error == VORBIS_outofmem ? " (it needs more than 2 MB to decode)" : ""));
+        context.Error("sound '" + name + "' is not a readable Ogg Vorbis file");
         return nullptr;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
