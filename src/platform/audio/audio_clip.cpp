@@ -125,14 +125,17 @@ bool ReadPlainWav(std::string_view bytes, int32_t& frequency, int32_t& channels,
 
 // The WAV reader allocates every chunk at the length the chunk claims: a few bytes claiming a
 // data chunk of gigabytes would have it ask for them. A file is read only when it is a RIFF WAVE
-// file (the reader would take headerless ones too) and each chunk fits in what is left of it.
+// file (the reader would take headerless ones too) and each chunk fits in what is left of it
+// (a cut-off data chunk may claim up to the file's size).
 bool WavChunksFit(std::string_view bytes) {
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return false;
     size_t at = 12;
     while (bytes.size() - at >= 8) {
         const uint64_t length = Little32(bytes, at + 4);
+        const bool data = bytes.substr(at, 4) == "data";
         at += 8;
-        if (length > bytes.size() - at) return false;
+        // A cut-off data chunk is read as far as it goes, the claim bounded by the file's own size.
+        if (length > bytes.size() - at) return data && length <= bytes.size();
         at += static_cast<size_t>(length);
         if (at == bytes.size()) break;
         at += length & 1;  // chunks are padded to an even length
