@@ -116,20 +116,49 @@ void CollectUsedKeys(const Platform::JsonNode& node, std::set<std::string>& used
 }
 }  // namespace
 
+std::vector<ContentProblem> CompareLanguages(const std::map<std::string, Localization::LanguageTexts>& languages,
+                                             const std::set<std::string, std::less<>>& used) {
+    std::vector<ContentProblem> problems;
+    // key → language → item
+    std::map<std::string, std::map<std::string, const Localization::LocalizationItem*>> byKey;
+    for (const auto& [language, texts] : languages)
+        for (const auto& item : texts.items) byKey[item.key][language] = &item;
+
+    for (const auto& [key, texts] : byKey) {
+        const auto& [firstLanguage, first] = *texts.begin();
+        for (const auto& [language, unused] : languages)
+            if (!texts.contains(language))
+                problems.push_back({Localization::LanguageFolder(language), "",
+                                    "key '" + key + "' is missing (" + first->file + " has it)", false});
+        const std::vector<int> expected = Localization::Placeholders(first->value);
+        for (const auto& [language, item] : texts) {
+            const std::vector<int> found = Localization::Placeholders(item->value);
+            if (found != expected)
+                problems.push_back({item->file, "items[" + std::to_string(item->index) + "].value",
+                                    "key '" + key + "' has placeholders " + JoinNumbers(found) + ", " + firstLanguage +
+                                        " has " + JoinNumbers(expected),
+                                    false});
+        }
+        if (!used.contains(key))
+            problems.push_back({first->file, "items[" + std::to_string(first->index) + "].key",
+                                "key '" + key + "' is used by no LocalizedText in a scene or template and declared by "
+                                                "no code (LocalizationKey)",
+                                false});
+    }
+    return problems;
+}
+
 std::vector<ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot, const std::vector<KeyReference>& named) {
     std::vector<ContentProblem> problems;
-    const std::vector<std::string> languages = Localization::LanguagesWithTexts(assetsRoot);
-
-    // key → language → item
-    std::map<std::string, std::map<std::string, Localization::LocalizationItem>> byKey;
-    for (const std::string& language : languages) {
+    std::map<std::string, Localization::LanguageTexts> languages;
+    for (const std::string& language : Localization::LanguagesWithTexts(assetsRoot)) {
         Localization::LanguageTexts texts = Localization::ReadLanguageTexts(assetsRoot, language);
         problems.insert(problems.end(), texts.problems.begin(), texts.problems.end());
-        for (auto& item : texts.items) byKey[item.key][language] = item;
+        languages.emplace(language, std::move(texts));
     }
 
-    std::set<std::string> used(Localization::LocalizationKey::Declared().begin(),
-                               Localization::LocalizationKey::Declared().end());
+    std::set<std::string, std::less<>> used(Localization::LocalizationKey::Declared().begin(),
+                                            Localization::LocalizationKey::Declared().end());
     std::vector<std::pair<std::string, std::set<std::string>>> usedIn;  // file → keys, for missing-key lines
     for (const char* folder : {"scenes", "templates"}) {
         std::error_code ec;
@@ -152,35 +181,20 @@ std::vector<ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot, 
 
     for (const KeyReference& reference : named) used.insert(reference.Key);
 
-    for (const auto& [key, texts] : byKey) {
-        const auto& [firstLanguage, first] = *texts.begin();
-        for (const std::string& language : languages)
-            if (!texts.contains(language))
-                problems.push_back({Localization::LanguageFolder(language), "",
-                                    "key '" + key + "' is missing (" + first.file + " has it)", false});
-        const std::vector<int> expected = Localization::Placeholders(first.value);
-        for (const auto& [language, item] : texts) {
-            const std::vector<int> found = Localization::Placeholders(item.value);
-            if (found != expected)
-                problems.push_back({item.file, "items[" + std::to_string(item.index) + "].value",
-                                    "key '" + key + "' has placeholders " + JoinNumbers(found) + ", " + firstLanguage +
-                                        " has " + JoinNumbers(expected),
-                                    false});
-        }
-        if (!used.contains(key))
-            problems.push_back({first.file, "items[" + std::to_string(first.index) + "].key",
-                                "key '" + key + "' is used by no LocalizedText in a scene or template and declared by "
-                                                "no code (LocalizationKey)",
-                                false});
-    }
+    const std::vector<ContentProblem> compared = CompareLanguages(languages, used);
+    problems.insert(problems.end(), compared.begin(), compared.end());
+    auto hasText = [&](const std::string& key) {
+        return std::any_of(languages.begin(), languages.end(),
+                           [&](const auto& language) { return language.second.firstOf.contains(key); });
+    };
     if (!languages.empty()) {
         for (const auto& [file, keys] : usedIn)
             for (const std::string& key : keys)
-                if (!byKey.contains(key))
+                if (!hasText(key))
                     problems.push_back(
                         {file, "", "LocalizedText key '" + key + "' has no text in any language", false});
         for (const KeyReference& reference : named)
-            if (!byKey.contains(reference.Key))
+            if (!hasText(reference.Key))
                 problems.push_back({reference.File, reference.JsonPath,
                                     "key '" + reference.Key + "' has no text in any language", false});
     }

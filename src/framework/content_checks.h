@@ -11,6 +11,9 @@
 // languages, and the file problems of the loader (bad files, repeated keys).
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@ class GameLogicSettings;
 }
 namespace Keystack::Systems::Sound {
 class SoundSettings;
+}
+namespace Keystack::Systems::Localization {
+struct LanguageTexts;
 }
 
 namespace Keystack::Systems::ContentChecks {
@@ -35,6 +41,12 @@ struct KeyReference {
     std::string JsonPath;
     std::string Key;
 };
+
+// The texts of the languages (by folder name) held against each other: a key missing from a
+// language, placeholders that differ from the first language's, a key `used` does not name.
+[[nodiscard]] std::vector<Platform::ContentProblem> CompareLanguages(
+    const std::map<std::string, Localization::LanguageTexts>& languages,
+    const std::set<std::string, std::less<>>& used);
 
 [[nodiscard]] std::vector<Platform::ContentProblem> CheckTexts(const std::filesystem::path& assetsRoot,
                                                                const std::vector<KeyReference>& named = {});

@@ -34,49 +34,55 @@ LanguageTexts ReadLanguageTexts(const std::filesystem::path& assetsRoot, std::st
         if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
 
-    std::unordered_map<std::string, std::string> seen;  // key → where it was first given
     for (const auto& path : files) {
         const std::string relative = folder + "/" + path.filename().string();
-        auto problem = [&](std::string jsonPath, std::string message) {
-            out.problems.push_back({relative, std::move(jsonPath), std::move(message), false});
-        };
         std::string text;
         if (!Platform::AssetStore::ReadFile(path, text)) {
-            problem("", "cannot be read");
+            out.problems.push_back({relative, "", "cannot be read", false});
             continue;
         }
-        std::string error;
-        const auto document = Platform::JsonDocument::Parse(text, &error);
-        if (!document) {
-            problem("", error);
-            continue;
-        }
-        ++out.files;
-        const Platform::JsonNode root = document->Root();
-        const Platform::JsonNode items = root.IsObject() ? root.Get("items") : Platform::JsonNode();
-        if (!items.IsArray()) {
-            problem(root.IsObject() ? "items" : "", "a text file is {\"items\": [{\"key\": …, \"value\": …}, …]}");
-            continue;
-        }
-        for (size_t i = 0; i < items.Size(); ++i) {
-            const Platform::JsonNode item = items.At(i);
-            const std::string where = "items[" + std::to_string(i) + "]";
-            const auto key = item.IsObject() ? item.Get("key").AsString() : std::nullopt;
-            const auto value = item.IsObject() ? item.Get("value").AsString() : std::nullopt;
-            if (!key || key->empty() || !value) {
-                problem(where, "an item has a non-empty text \"key\" and a text \"value\"");
-                continue;
-            }
-            const auto [first, inserted] = seen.emplace(*key, relative + ": " + where);
-            if (!inserted) {
-                problem(where + ".key", "key '" + *key + "' is given twice in " + std::string(languageName) +
-                                            " (first at " + first->second + "); the first is kept");
-                continue;
-            }
-            out.items.push_back({*key, *value, relative, i});
-        }
+        AddLanguageFile(out, text, relative, languageName);
     }
     return out;
+}
+
+void AddLanguageFile(LanguageTexts& out, std::string_view text, const std::string& relative,
+                     std::string_view languageName) {
+    auto problem = [&](std::string jsonPath, std::string message) {
+        out.problems.push_back({relative, std::move(jsonPath), std::move(message), false});
+    };
+    std::string error;
+    const auto document = Platform::JsonDocument::Parse(text, &error);
+    if (!document) {
+        problem("", error);
+        return;
+    }
+    ++out.files;
+    const Platform::JsonNode root = document->Root();
+    const Platform::JsonNode items = root.IsObject() ? root.Get("items") : Platform::JsonNode();
+    if (!items.IsArray()) {
+        problem(root.IsObject() ? "items" : "", "a text file is {\"items\": [{\"key\": …, \"value\": …}, …]}");
+        return;
+    }
+    for (size_t i = 0; i < items.Size(); ++i) {
+        const Platform::JsonNode item = items.At(i);
+        const std::string where = "items[" + std::to_string(i) + "]";
+        const auto key = item.IsObject() ? item.Get("key").AsString() : std::nullopt;
+        const auto value = item.IsObject() ? item.Get("value").AsString() : std::nullopt;
+        if (!key || key->empty() || !value) {
+            problem(where, "an item has a non-empty text \"key\" and a text \"value\"");
+            continue;
+        }
+        const auto [first, inserted] = out.firstOf.emplace(*key, out.items.size());
+        if (!inserted) {
+            const LocalizationItem& earlier = out.items[first->second];
+            problem(where + ".key", "key '" + *key + "' is given twice in " + std::string(languageName) + " (first at " +
+                                        earlier.file + ": items[" + std::to_string(earlier.index) +
+                                        "]); the first is kept");
+            continue;
+        }
+        out.items.push_back({*key, *value, relative, i});
+    }
 }
 
 std::vector<int> Placeholders(std::string_view text) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/system_language.h"
@@ -23,6 +25,7 @@ struct LanguageTexts {
     std::vector<LocalizationItem> items;  // in load order, each key once (the first kept)
     std::vector<Platform::ContentProblem> problems;
     size_t files = 0;
+    std::unordered_map<std::string, size_t> firstOf;  // key → its place in items
 };
 
 // "resources/Localization/Russian"
@@ -32,6 +35,10 @@ struct LanguageTexts {
 // Every file of one language's folder. A file that is not JSON or not shaped as above is left out
 // with one problem line; a malformed item or a repeated key is left out, the rest is kept.
 [[nodiscard]] LanguageTexts ReadLanguageTexts(const std::filesystem::path& assetsRoot, std::string_view languageName);
+// One file's text read into `texts` the same way (`relative`: the file's path from the assets root,
+// for problem lines); a key `texts` already has is a repeated key.
+void AddLanguageFile(LanguageTexts& texts, std::string_view text, const std::string& relative,
+                     std::string_view languageName);
 
 // The placeholder numbers in a text ("{0} of {1}" → 0, 1), sorted, each once.
 [[nodiscard]] std::vector<int> Placeholders(std::string_view text);

@@ -81,7 +81,9 @@ IRONVALE_REGISTER_COMPONENT(Fuzz::Anything)
 IRONVALE_REGISTER_ASSET(Fuzz::Tuning)
 
 namespace {
-// A fresh engine and asset store now and then, so that what earlier inputs loaded does not pile up.
+// One engine and asset store for many inputs (the shipped templates and settings they name are
+// read once), renewed now and then so that what earlier inputs loaded does not pile up. Each
+// input's scenes are unloaded before the next; the asset it may add is replaced by the next.
 struct World {
     Platform::LogCapture Quiet;
     std::unique_ptr<Platform::Engine> Engine;
@@ -99,7 +101,7 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World& world = *new World;  // never destroyed: the engine state it leans on ends with the thread
-    if (++world.Runs > 256 || Platform::AssetStore::Problems().size() > 4096) world.Renew();
+    if (++world.Runs > 8192 || Platform::AssetStore::Problems().size() > 4096) world.Renew();
     world.Quiet.Clear();
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -118,5 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world.Engine->UnloadScene(scene);
     }
     (void)Platform::AssetStore::LoadFromText("settings/fuzz", text);
+    world.Quiet.Clear();
     return 0;
 }

@@ -123,6 +123,27 @@ bool ReadPlainWav(std::string_view bytes, int32_t& frequency, int32_t& channels,
     return false;
 }
 
+// The WAV reader allocates every chunk at the length the chunk claims: a few bytes claiming a
+// data chunk of gigabytes would have it ask for them. A file is read only when it is a RIFF WAVE
+// file (the reader would take headerless ones too) and each chunk fits in what is left of it
+// (a cut-off data chunk may claim up to the file's size).
+bool WavChunksFit(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return false;
+    size_t at = 12;
+    while (bytes.size() - at >= 8) {
+        const uint64_t length = Little32(bytes, at + 4);
+        const bool data = bytes.substr(at, 4) == "data";
+        at += 8;
+        // A cut-off data chunk is read as far as it goes, the claim bounded by the file's own size.
+        if (length > bytes.size() - at) return data && length <= bytes.size();
+        at += static_cast<size_t>(length);
+        if (at == bytes.size()) break;
+        at += length & 1;  // chunks are padded to an even length
+        if (at > bytes.size()) break;
+    }
+    return true;
+}
+
 [[maybe_unused]] const bool kLoadersRegistered = [] {
     AssetStore::RegisterFileLoader(".wav", [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
         return AudioClip::FromWav(file, context);
@@ -155,58 +176,7 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::filesystem::path& file,
         context.Error("sound file '" + file.string() + "' not found");
         return nullptr;
     }
-    {
-        int32_t frequency = 0;
-        int32_t channels = 0;
-        std::vector<int16_t> samples;
-        if (ReadPlainWav(bytes, frequency, channels, samples))
-            return std::make_unique<AudioClip>(frequency, channels, std::move(samples));
-    }
-    const Sdl::Library* sdl = Sdl::Get();
-    if (sdl == nullptr) {
-        context.Error("sound '" + file.string() + "' needs SDL's reader, which could not be loaded");
-        return nullptr;
-    }
-    SDL_AudioSpec format{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    SDL_RWops* rw = sdl->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (sdl->LoadWAV_RW(rw, 1, &format, &buffer, &length) == nullptr) {
-        context.Error("sound '" + file.string() + "' could not be read: " + sdl->GetError());
-        return nullptr;
-    }
-    if (length == 0) {
-        sdl->FreeWAV(buffer);
-        context.Error("sound '" + file.string() + "' has no samples");
-        return nullptr;
-    }
-    // Whatever the file holds becomes 16-bit samples with its own rate and channels.
-    const int channels = std::clamp<int>(format.channels, 1, 2);
-    SDL_AudioCVT cvt;
-    if (sdl->BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), format.freq) < 0) {
-        sdl->FreeWAV(buffer);
-        context.Error("sound '" + file.string() + "' has a sample format that cannot be converted");
-        return nullptr;
-    }
-    std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::copy_n(buffer, length, work.data());
-    sdl->FreeWAV(buffer);
-    cvt.len = static_cast<int>(length);
-    cvt.buf = work.data();
-    if (cvt.needed != 0 && sdl->ConvertAudio(&cvt) != 0) {
-        context.Error("sound '" + file.string() + "' could not be converted: " + sdl->GetError());
-        return nullptr;
-    }
-    const size_t bytesOut = cvt.needed != 0 ? static_cast<size_t>(cvt.len_cvt) : length;
-    std::vector<int16_t> samples(bytesOut / sizeof(int16_t));
-    // A data chunk of no samples (found by the media fuzzer) is no sound.
-    if (samples.size() < static_cast<size_t>(channels)) {
-        context.Error("sound '" + file.string() + "' has no samples");
-        return nullptr;
-    }
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
-    samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
-    return std::make_unique<AudioClip>(format.freq, channels, std::move(samples));
+    return FromWavBytes(bytes, file.string(), context);
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::filesystem::path& file, ReadContext& context) {
@@ -215,15 +185,90 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::filesystem::path& file,
         context.Error("sound file '" + file.string() + "' not found");
         return nullptr;
     }
+    return FromOggBytes(bytes, file.string(), context);
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, const std::string& name, ReadContext& context) {
+    if (!WavChunksFit(bytes)) {
+        context.Error("sound '" + name + "' could not be read: it is not a RIFF WAVE file whose chunks fit in it");
+        return nullptr;
+    }
+    {
+        int32_t frequency = 0;
+        int32_t channels = 0;
+        std::vector<int16_t> samples;
+        if (ReadPlainWav(bytes, frequency, channels, samples)) {
+            if (frequency < 1000 || frequency > 192000) {
+                context.Error(Format("sound '{0}' has a rate of {1} Hz", name, frequency));
+                return nullptr;
+            }
+            return std::make_unique<AudioClip>(frequency, channels, std::move(samples));
+        }
+    }
+    const Sdl::Library* sdl = Sdl::Get();
+    if (sdl == nullptr) {
+        context.Error("sound '" + name + "' needs SDL's reader, which could not be loaded");
+        return nullptr;
+    }
+    SDL_AudioSpec format{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* rw = sdl->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (sdl->LoadWAV_RW(rw, 1, &format, &buffer, &length) == nullptr) {
+        context.Error("sound '" + name + "' could not be read: " + sdl->GetError());
+        return nullptr;
+    }
+    if (length == 0) {
+        sdl->FreeWAV(buffer);
+        context.Error("sound '" + name + "' has no samples");
+        return nullptr;
+    }
+    // A rate the mixer cannot play is refused here, with the file named, rather than giving an empty clip.
+    if (format.freq < 1000 || format.freq > 192000) {
+        sdl->FreeWAV(buffer);
+        context.Error(Format("sound '{0}' has a rate of {1} Hz", name, format.freq));
+        return nullptr;
+    }
+    // Whatever the file holds becomes 16-bit samples with its own rate and channels.
+    const int channels = std::clamp<int>(format.channels, 1, 2);
+    SDL_AudioCVT cvt;
+    if (sdl->BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, static_cast<Uint8>(channels), format.freq) < 0) {
+        sdl->FreeWAV(buffer);
+        context.Error("sound '" + name + "' has a sample format that cannot be converted");
+        return nullptr;
+    }
+    std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::copy_n(buffer, length, work.data());
+    sdl->FreeWAV(buffer);
+    cvt.len = static_cast<int>(length);
+    cvt.buf = work.data();
+    if (cvt.needed != 0 && sdl->ConvertAudio(&cvt) != 0) {
+        context.Error("sound '" + name + "' could not be converted: " + sdl->GetError());
+        return nullptr;
+    }
+    const size_t bytesOut = cvt.needed != 0 ? static_cast<size_t>(cvt.len_cvt) : length;
+    std::vector<int16_t> samples(bytesOut / sizeof(int16_t));
+    // A data chunk of no samples (found by the media fuzzer) is no sound.
+    if (samples.size() < static_cast<size_t>(channels)) {
+        context.Error("sound '" + name + "' has no samples");
+        return nullptr;
+    }
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
+    samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
+    return std::make_unique<AudioClip>(format.freq, channels, std::move(samples));
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromOggBytes(std::string_view bytes, const std::string& name, ReadContext& context,
+                                                    int32_t maxSeconds) {
     if (!OggCommentsFit(bytes)) {
-        context.Error("sound '" + file.string() + "' is not a readable Ogg Vorbis file (its headers do not fit its pages)");
+        context.Error("sound '" + name + "' is not a readable Ogg Vorbis file (its headers do not fit its pages)");
         return nullptr;
     }
     int error = 0;
     stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &error, nullptr);
     if (vorbis == nullptr) {
-        context.Error("sound '" + file.string() + "' is not a readable Ogg Vorbis file");
+        context.Error("sound '" + name + "' is not a readable Ogg Vorbis file");
         return nullptr;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
@@ -231,12 +276,13 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::filesystem::path& file,
     const int rate = static_cast<int>(info.sample_rate);
     if (channels < 1 || rate < 1000 || rate > 192000) {
         stb_vorbis_close(vorbis);
-        context.Error(Format("sound '{0}' has {1} channels at {2} Hz", file.string(), channels, rate));
+        context.Error(Format("sound '{0}' has {1} channels at {2} Hz", name, channels, rate));
         return nullptr;
     }
     // Decoded piece by piece, up to a bound: a small file of tiny packets can claim hours.
     const int kept = std::min(channels, 2);
-    const int64_t maxFrames = static_cast<int64_t>(rate) * MaxOggSeconds;
+    const int32_t seconds = std::clamp(maxSeconds, 0, MaxOggSeconds);
+    const int64_t maxFrames = static_cast<int64_t>(rate) * seconds;
     std::vector<int16_t> samples;
     std::vector<short> piece(4096 * static_cast<size_t>(channels));
     int64_t frames = 0;
@@ -249,7 +295,7 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::filesystem::path& file,
         frames += got;
         if (frames > maxFrames) {
             stb_vorbis_close(vorbis);
-            context.Error(Format("sound '{0}' is longer than {1} seconds", file.string(), MaxOggSeconds));
+            context.Error(Format("sound '{0}' is longer than {1} seconds", name, seconds));
             return nullptr;
         }
     }

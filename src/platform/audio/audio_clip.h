@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -28,6 +30,13 @@ public:
     [[nodiscard]] static std::unique_ptr<AudioClip> FromOgg(const std::filesystem::path& file, ReadContext& context);
     // Longer Ogg files are refused (music included, a game's clip is minutes at most).
     static constexpr int32_t MaxOggSeconds = 600;
+    // The same from a file's bytes already read; `name` is what error lines call the file. A
+    // caller that wants less than MaxOggSeconds (a tool reading many files) passes its own bound.
+    [[nodiscard]] static std::unique_ptr<AudioClip> FromWavBytes(std::string_view bytes, const std::string& name,
+                                                                 ReadContext& context);
+    [[nodiscard]] static std::unique_ptr<AudioClip> FromOggBytes(std::string_view bytes, const std::string& name,
+                                                                 ReadContext& context,
+                                                                 int32_t maxSeconds = MaxOggSeconds);
 
     [[nodiscard]] int32_t Frequency() const { return _frequency; }
     [[nodiscard]] int32_t Channels() const { return _channels; }

@@ -2,6 +2,10 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
 #include "platform/assets/asset_store.h"
 #include "platform/core/log.h"
 
@@ -10,6 +14,32 @@ IRONVALE_REGISTER_ASSET(Platform::Render::Texture)
 namespace Platform::Render {
 
 namespace {
+// The PNG reader grows its buffer to the length a chunk claims before it reads the chunk: a few
+// bytes claiming an image-data chunk of gigabytes would have it ask for them (found by the media
+// fuzzer). A PNG file is read only when each chunk fits in what is left of it.
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// The game's pictures are PNG and JPEG files. The image reader would take a dozen other formats
+// whatever the file's name, and its reader of one of them (PNM) reads past its buffer on some
+// files (found by the media fuzzer): nothing else reaches it.
+bool PngOrJpeg(std::string_view bytes) {
+    return bytes.substr(0, kPngSignature.size()) == kPngSignature || bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3);
+}
+
+bool PngChunksFit(std::string_view bytes) {
+    if (bytes.substr(0, kPngSignature.size()) != kPngSignature) return true;  // a JPEG file
+    size_t at = kPngSignature.size();
+    while (bytes.size() - at >= 8) {
+        uint64_t length = 0;
+        for (size_t i = 0; i < 4; ++i) length = length << 8 | static_cast<uint8_t>(bytes[at + i]);
+        at += 8;  // length and type
+        if (length > bytes.size() - at) return false;
+        at += static_cast<size_t>(length);
+        at += std::min<size_t>(4, bytes.size() - at);  // its check value
+    }
+    return true;
+}
+
 // Pictures are files with their own loader; the store picks it by extension.
 [[maybe_unused]] const bool kLoadersRegistered = [] {
     auto loader = [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
@@ -38,19 +68,37 @@ std::unique_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, Re
         context.Error("image file '" + file.string() + "' not found");
         return nullptr;
     }
+    return FromBytes(bytes, file.string(), context);
+}
+
+std::unique_ptr<Texture> Texture::FromBytes(std::string_view bytes, const std::string& name, ReadContext& context,
+                                            int64_t maxPixels) {
+    const int64_t pixelBound = std::clamp<int64_t>(maxPixels, 0, MaxFilePixels);
+    if (!PngOrJpeg(bytes)) {
+        context.Error("image '" + name + "' could not be read: it is neither a PNG nor a JPEG file");
+        return nullptr;
+    }
+    if (!PngChunksFit(bytes)) {
+        context.Error("image '" + name + "' could not be read: a PNG chunk claims more bytes than the file holds");
+        return nullptr;
+    }
     int w = 0, h = 0, channels = 0;
-    // The header first: a few bytes can claim a picture of gigabytes.
+    // The header first: a few bytes can claim a picture of gigabytes. Bytes whose header cannot be
+    // read are not handed to the decoder, which would then size its buffers unchecked.
     if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
-                              &channels) != 0 &&
-        (w > MaxFileSide || h > MaxFileSide || static_cast<int64_t>(w) * h > MaxFilePixels)) {
+                              &channels) == 0) {
+        context.Error("image '" + name + "' could not be read: " + stbi_failure_reason());
+        return nullptr;
+    }
+    if (w > MaxFileSide || h > MaxFileSide || static_cast<int64_t>(w) * h > pixelBound) {
         context.Error(Format("image '{0}' is {1}x{2}; at most {3} pixels a side and {4} pixels in all are read",
-                             file.string(), w, h, MaxFileSide, MaxFilePixels));
+                             name, w, h, MaxFileSide, pixelBound));
         return nullptr;
     }
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                           &w, &h, &channels, 4);
     if (data == nullptr) {
-        context.Error("image '" + file.string() + "' could not be read: " + stbi_failure_reason());
+        context.Error("image '" + name + "' could not be read: " + stbi_failure_reason());
         return nullptr;
     }
     std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -28,11 +30,15 @@ public:
     // empty texture and an error line.
     Texture(int32_t width, int32_t height, std::vector<uint8_t> rgba);
 
-    // Reads a PNG (or any image stb_image reads); null with a problem in `context` otherwise.
+    // Reads a PNG or JPEG file; null with a problem in `context` otherwise.
     [[nodiscard]] static std::unique_ptr<Texture> FromFile(const std::filesystem::path& file, ReadContext& context);
     // Larger image files are refused before they are decoded.
     static constexpr int32_t MaxFileSide = 8192;
     static constexpr int64_t MaxFilePixels = 16 * 1024 * 1024;
+    // The same from a file's bytes already read; `name` is what error lines call the file. A
+    // caller may ask for fewer pixels than MaxFilePixels (never more).
+    [[nodiscard]] static std::unique_ptr<Texture> FromBytes(std::string_view bytes, const std::string& name,
+                                                            ReadContext& context, int64_t maxPixels = MaxFilePixels);
 
     [[nodiscard]] int32_t Width() const { return _width; }
     [[nodiscard]] int32_t Height() const { return _height; }

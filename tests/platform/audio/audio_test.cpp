@@ -60,6 +60,12 @@ std::string Wav(int rate, int channels, int bits, float seconds) {
     return out;
 }
 
+// The same file with its data chunk claiming `length` bytes.
+std::string ClaimingData(std::string wav, uint32_t length) {
+    for (int i = 0; i < 4; ++i) wav[40 + static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    return wav;
+}
+
 class AudioFiles : public testing::Test {
 protected:
     void SetUp() override {
@@ -93,6 +99,9 @@ TEST_F(AudioFiles, ClipsLoadByExtensionOrReportTheFile) {
         {"shot.wav", Wav(44100, 2, 8, 0.25f), true, 44100, 2, 0.25f},  // 8-bit becomes 16-bit
         {"broken.wav", "RIFF\x10\0\0\0WAVEjunk", false, 0, 0, 0.f},
         {"empty.wav", Wav(22050, 1, 16, 0.f), false, 0, 0, 0.f},  // a data chunk of no samples
+        {"slow.wav", Wav(500, 1, 16, 0.5f), false, 0, 0, 0.f},    // a rate the mixer cannot play
+        {"claims.wav", ClaimingData(Wav(22050, 1, 16, 0.1f), 0xFFFFFF00u), false, 0, 0, 0.f},  // gigabytes
+        {"bare.wav", Wav(22050, 1, 16, 0.1f).substr(8), false, 0, 0, 0.f},  // no RIFF header
         {"broken.ogg", "OggS but not really", false, 0, 0, 0.f},
     };
     for (const ClipCase& c : cases) {
