@@ -2,6 +2,7 @@
 
 #include "flow/rewarded_ads.h"
 #include "platform/assets/reflection.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/game_events.h"
@@ -10,6 +11,17 @@ namespace Interface {
 
 using Platform::UI::GameEvents;
 
+namespace {
+// The attempts at the current level, for the whole run: a retry reloads the level scene, and with
+// it this control, so a count kept by the control alone would start again at every retry and the
+// skip would never be offered. Reset by "StartNextLevel" (and with the engine).
+int32_t& RunAttempts() {
+    thread_local int32_t attempts = 0;
+    return attempts;
+}
+[[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { RunAttempts() = 0; });
+}  // namespace
+
 void SkipLevelButton::Reflect(Platform::Reflector& r) {
     Super::Reflect(r);
     r.Field("showAfterAttempts", &SkipLevelButton::showAfterAttempts);
@@ -17,10 +29,17 @@ void SkipLevelButton::Reflect(Platform::Reflector& r) {
 }
 
 void SkipLevelButton::Awake() {
+    attemptsCounter = RunAttempts();
+    if (Platform::UI::Button* b = button.Get()) {
+        const bool offered = attemptsCounter >= showAfterAttempts;
+        b->GetGameObject().SetActive(offered);
+        if (offered) b->SetInteractable(true);
+    }
     GameEvents::Listen(this, "LevelDefeat", [this] { CountAttempt(); });
     GameEvents::Listen(this, "RestartLevel", [this] { CountAttempt(); });
     GameEvents::Listen(this, "StartNextLevel", [this] {
         attemptsCounter = 0;
+        RunAttempts() = 0;
         ++_offer;
         if (Platform::UI::Button* b = button.Get()) b->GetGameObject().SetActive(false);
     });
@@ -30,7 +49,7 @@ void SkipLevelButton::Awake() {
 void SkipLevelButton::OnDestroy() { GameEvents::UnlistenAll(this); }
 
 void SkipLevelButton::CountAttempt() {
-    ++attemptsCounter;
+    attemptsCounter = ++RunAttempts();
     if (attemptsCounter < showAfterAttempts) return;
     if (Platform::UI::Button* b = button.Get()) {
         b->GetGameObject().SetActive(true);

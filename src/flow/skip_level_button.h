@@ -1,6 +1,8 @@
 #pragma once
 // Counts defeats and restarts; from showAfterAttempts on, offers to skip the level for a rewarded
 // advertisement ("SkipLevel" once it was watched). "StartNextLevel" resets the count and hides it.
+// The count belongs to the run, not to the control: a retry reloads the level, and the control
+// that comes with it goes on counting.
 
 #include <cstdint>
 

@@ -3,7 +3,8 @@
 // whose settings allow boosters (boosterButton), hidden once a round runs; a tap asks for a
 // rewarded advertisement ("grow_up_button") and a watched one buys the boost for the rest of the
 // level: it acts boostDelay game seconds later, and again at the end of the frame of every later
-// unit selection of the level, while the button stays hidden. "StartNextLevel" offers it again.
+// unit selection of the level, while the button stays hidden; a retry, which reloads the level,
+// keeps it bought. "StartNextLevel" offers it again.
 
 #include <cstdint>
 
@@ -27,6 +28,7 @@ public:
     static void Reflect(Platform::Reflector& r);
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     [[nodiscard]] bool Used() const { return used; }
@@ -51,6 +53,8 @@ private:
     Platform::Ref<Platform::UI::Button> button;
     Platform::Ref<Platform::GameObject> vfxPfefab;  // template, optional
     bool used = false;
+    bool _started = false;
+    bool _lookAgainAtStart = false;  // a unit selection before Start found nothing to offer
     uint32_t _level = 0;  // changes at "StartNextLevel"; an advertisement of an earlier level buys nothing
 };
 

@@ -4,6 +4,7 @@
 // show a browser on (headless, or an offscreen or dummy video driver) writes one line naming the
 // address and opens nothing, so tests and tools never start a browser.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
