@@ -423,8 +423,8 @@ def session_scripts(out):
                   {"after": 6.0, "tap": "Results/Victory/Next"},
                   {"on_event": "LevelStarted"}]})
     # Loses the first level, retries from the defeat screen, loses again: the skip control is
-    # offered; skips the level for a watched rewarded ad (the level pays its reward) and goes on
-    # from the victory screen's next-level control.
+    # offered; skips the level for a watched rewarded ad (the level pays its reward) and declines
+    # the multiplied reward on the victory screen.
     lose = copy.deepcopy(LEVELS[0]["scripts"]["lose"])
     out.write_json("tests/flow/lose_twice_and_skip.session.json", {
         "ads": {"trace_analytics": True, "on_show": "watch",
@@ -433,15 +433,16 @@ def session_scripts(out):
                  [{"on_event": "LevelDefeat"}, {"after": 1.0, "tap": "Results/Defeat/Retry"},
                   {"on_event": "LevelStarted"}] + copy.deepcopy(lose) +
                  [{"on_event": "LevelDefeat"}, {"after": 1.0, "tap": "Results/Defeat/Skip"},
-                  {"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Results/Victory/Next"},
+                  {"on_event": "LevelVictory"}, {"after": 2.5, "tap": "Results/Victory/NoThanks/View"},
                   {"on_event": "LevelStarted"}]})
-    # Wins the first level, multiplies the reward for a short rewarded ad and holds the game a
-    # tenth of a second after the ad closed, while the collected text counts up: the test kills it there.
+    # Wins the first level, multiplies the reward for a short rewarded ad (loaded since the level
+    # started, on screen at once for half a second) and holds the game a tenth of a second after
+    # the ad closed, while the collected text counts up: the test kills it there.
     out.write_json("tests/flow/hold_during_count_up.session.json", {
         "ads": {"on_show": "watch", "rewarded": {"fill": 1, "latency": [0.5, 0.5], "length": 0.5}},
         "steps": [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) +
                  [{"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Results/Victory/Double"},
-                  {"after": 1.1, "hold": True}]})
+                  {"after": 0.65, "hold": True}]})
     # Wins the level the game resumes and stays on the victory screen.
     out.write_json("tests/flow/win_once.session.json", {"steps":
         [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) + [{"on_event": "LevelVictory"}]})

@@ -250,6 +250,8 @@ void SimTrace::WatchCoins() {
         Key(line, "after");
         line += std::to_string(args.CountAfter);
         Close(line);
+        // Whoever watches the trace file (a test about to kill the game) sees the payment at once.
+        if (_out != nullptr) _out->flush();
     });
 }
 
