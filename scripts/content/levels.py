@@ -119,9 +119,9 @@ def boost_button(name, component, pos, caption, key):
     selection of a level that allows boosters offers it, and while a round runs."""
     return {"name": name, "components": [
         rect([0, 0], [0, 0], pivot=[0, 0], pos=pos, size=[400, 150]),
-        {"type": component, "boostDelay": 0.5, "button": {"ref": "Hud/" + name + "/Button"},
+        {"type": component, "boostDelay": 0.5, "button": {"ref": "Hud/" + name + "/" + name + "Button"},
          "vfxPfefab": {"template": "effects/boost_aura"}}],
-        "children": [{"name": "Button", "components": [
+        "children": [{"name": name + "Button", "components": [
             rect([0, 0], [1, 1], size=[0, 0]),
             image("sprites/hud_button", AD_TINT, raycast=True, **SLICED),
             {"type": "Button"}],

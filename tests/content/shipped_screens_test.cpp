@@ -217,12 +217,12 @@ TEST_F(ShippedScreens, BoosterButtonsAreOfferedWhereTheLevelAllowsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Level);
         Play(c.Level);
-        EXPECT_EQ(Shown("Hud/Booster/Button"), c.Booster);
-        EXPECT_EQ(Shown("Hud/ExtraUnit/Button"), c.ExtraUnit);
+        EXPECT_EQ(Shown("Hud/Booster/BoosterButton"), c.Booster);
+        EXPECT_EQ(Shown("Hud/ExtraUnit/ExtraUnitButton"), c.ExtraUnit);
         // A running round hides them.
         Platform::UI::GameEvents::Send("RoundStageRunning");
-        EXPECT_FALSE(Shown("Hud/Booster/Button"));
-        EXPECT_FALSE(Shown("Hud/ExtraUnit/Button"));
+        EXPECT_FALSE(Shown("Hud/Booster/BoosterButton"));
+        EXPECT_FALSE(Shown("Hud/ExtraUnit/ExtraUnitButton"));
     }
 }
 
@@ -232,19 +232,19 @@ TEST_F(ShippedScreens, TheBoosterMakesEveryAllyBiggerStrongerAndTougherForTheRes
     for (const auto& u : Allies()) before[u->Id()] = {u->MaxHealth(), u->Damage()};
     ASSERT_EQ(before.size(), 2u);
 
-    ASSERT_TRUE(Tap("Hud/Booster/Button"));
-    EXPECT_FALSE(Tap("Hud/Booster/Button")) << "no second request while one runs";
+    ASSERT_TRUE(Tap("Hud/Booster/BoosterButton"));
+    EXPECT_FALSE(Tap("Hud/Booster/BoosterButton")) << "no second request while one runs";
     ASSERT_EQ(ads.size(), 1u);
     EXPECT_EQ(ads[0].Source, "grow_up_button");
     ads[0].Failed();
-    EXPECT_TRUE(Shown("Hud/Booster/Button"));
+    EXPECT_TRUE(Shown("Hud/Booster/BoosterButton"));
     for (const auto& u : Allies()) EXPECT_FLOAT_EQ(u->SizeModifier(), 1.f) << "a cancelled ad buys nothing";
 
-    ASSERT_TRUE(Tap("Hud/Booster/Button"));
+    ASSERT_TRUE(Tap("Hud/Booster/BoosterButton"));
     ASSERT_EQ(ads.size(), 2u);
     ads[1].Done();
     ads[1].Done();  // heard twice: boosts once
-    EXPECT_FALSE(Shown("Hud/Booster/Button"));
+    EXPECT_FALSE(Shown("Hud/Booster/BoosterButton"));
     RunSeconds(0.4f);
     for (const auto& u : Allies()) EXPECT_FLOAT_EQ(u->SizeModifier(), 1.f) << "not before the delay";
     RunSeconds(0.2f);
@@ -258,8 +258,8 @@ TEST_F(ShippedScreens, TheBoosterMakesEveryAllyBiggerStrongerAndTougherForTheRes
     // not offered again.
     Platform::UI::GameEvents::Send("RestartLevel");
     engine->RunFrames(3);
-    EXPECT_FALSE(Shown("Hud/Booster/Button"));
-    EXPECT_TRUE(Shown("Hud/ExtraUnit/Button"));
+    EXPECT_FALSE(Shown("Hud/Booster/BoosterButton"));
+    EXPECT_TRUE(Shown("Hud/ExtraUnit/ExtraUnitButton"));
     for (const auto& u : Allies()) EXPECT_FLOAT_EQ(u->SizeModifier(), 1.3f);
     EXPECT_EQ(ads.size(), 2u);
 
@@ -267,7 +267,7 @@ TEST_F(ShippedScreens, TheBoosterMakesEveryAllyBiggerStrongerAndTougherForTheRes
     Platform::UI::GameEvents::Send("StartNextLevel");
     engine->RunFrames(3);
     ASSERT_EQ(Platform::SceneManager::GetActiveScene().Name(), "Level_03");
-    EXPECT_TRUE(Shown("Hud/Booster/Button"));
+    EXPECT_TRUE(Shown("Hud/Booster/BoosterButton"));
     for (const auto& u : Allies()) EXPECT_FLOAT_EQ(u->SizeModifier(), 1.f);
 }
 
@@ -275,12 +275,12 @@ TEST_F(ShippedScreens, TheExtraUnitButtonSwitchesOnTheLevelsExtraSpawnPointsOnce
     Play("Level_02");
     ASSERT_EQ(Allies().size(), 2u);
     ASSERT_FALSE(Shown("GameField/AdditionalDummies/ExtraSpawn_1"));
-    ASSERT_TRUE(Tap("Hud/ExtraUnit/Button"));
+    ASSERT_TRUE(Tap("Hud/ExtraUnit/ExtraUnitButton"));
     ASSERT_EQ(ads.size(), 1u);
     EXPECT_EQ(ads[0].Source, "grow_up_button");
     ads[0].Done();
-    EXPECT_FALSE(Shown("Hud/ExtraUnit/Button"));
-    EXPECT_TRUE(Shown("Hud/Booster/Button")) << "the other booster is bought on its own";
+    EXPECT_FALSE(Shown("Hud/ExtraUnit/ExtraUnitButton"));
+    EXPECT_TRUE(Shown("Hud/Booster/BoosterButton")) << "the other booster is bought on its own";
     RunSeconds(0.6f);
     EXPECT_TRUE(Shown("GameField/AdditionalDummies/ExtraSpawn_1"));
     EXPECT_EQ(Allies().size(), 3u);
