@@ -195,12 +195,12 @@ DEFEAT_DIM = [0.02, 0.03, 0.07, 0.9]
 def label(name, rect_, value, size, key=None, align="MiddleCenter"):
     return {"name": name, "components": [rect_] + text(value, size, align, key=key)}
 
-def text_button(name, pos, size, tint, caption, key, extra=None, children=None, active=True):
+def text_button(name, pos, size, tint, caption, key, extra=None, children=None, active=True, font=56):
     o = {"name": name, "components": [
         rect([0.5, 0.5], [0.5, 0.5], pos=pos, size=size),
         image("sprites/hud_button", tint, raycast=True, **SLICED),
         {"type": "Button"}] + (extra or []),
-        "children": [label("Caption", rect([0, 0], [1, 1], size=[-40, 0]), caption, 56, key=key)] + (children or [])}
+        "children": [label("Caption", rect([0, 0], [1, 1], size=[-40, 0]), caption, font, key=key)] + (children or [])}
     if not active: o["active"] = False
     return o
 
@@ -251,8 +251,12 @@ def result_views():
             image("sprites/hud_button", LOSE_TINT, **SLICED)]},
         label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 380], size=[820, 120]), "Level failed", 80,
               key="defeat.title"),
-        label("Hint", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 240], size=[820, 90]), "Draw a new path and try again", 44,
-              key="defeat.hint"),
+        # Two lines when a language needs them: the panel is narrower than the longest hints.
+        {"name": "Hint", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 225], size=[780, 130]),
+                                        {"type": "Text", "text": "Draw a new path and try again", "fontSize": 44,
+                                         "alignment": "MiddleCenter", "color": "#FFFFFF", "wrap": True,
+                                         "raycastTarget": False},
+                                        {"type": "LocalizedText", "key": "defeat.hint"}]},
         text_button("Retry", [0, 20], [720, 180], WIN_TINT, "Retry", "defeat.retry",
                     extra=[{"type": "GameEventButton", "eventName": "RestartLevel"}]),
         text_button("Skip", [0, -220], [720, 160], AD_TINT, "Skip level", "defeat.skip", active=False),
@@ -292,7 +296,7 @@ def settings_view():
               "children": [{"name": "On", "components": [rect([0, 0], [1, 1], size=[0, 0]),
                                                          image("sprites/hud_button", WIN_TINT, **SLICED)]}]}]},
         text_button("Privacy", [0, -90], [720, 140], "#374151", "Privacy policy", "settings.privacy",
-                    extra=[{"type": "GameEventButton", "eventName": "OpenPrivacyPolicy"}]),
+                    extra=[{"type": "GameEventButton", "eventName": "OpenPrivacyPolicy"}], font=48),
         text_button("Close", [0, -270], [720, 150], WIN_TINT, "Close", "settings.close",
                     extra=[{"type": "GameEventButton", "eventName": "CloseSettingsMenu"}]),
     ], panel_size=(860, 760), components=[{"type": "SettingsMenu", "_soundToggle": {"ref": "Results/Settings/Sound/Toggle"}}])
