@@ -1,13 +1,12 @@
 #include "platform/sdk/url_opener.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_state.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_library.h"
 
 namespace Platform::Sdk {
 namespace {
@@ -22,10 +21,13 @@ OpenerState& State() {
 }
 [[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { State() = {}; });
 
+// Only a run whose window has loaded SDL has a screen; a headless one never loads it for this.
 bool NoScreen() {
     const Engine* engine = Engine::TryCurrent();
-    if (engine == nullptr || engine->Config().Headless) return true;
-    const char* driver = SDL_GetCurrentVideoDriver();
+    if (engine == nullptr || engine->Config().Headless || !Sdl::Loaded()) return true;
+    const Sdl::Library* sdl = Sdl::Get();
+    if (sdl == nullptr) return true;
+    const char* driver = sdl->GetCurrentVideoDriver();
     if (driver == nullptr) return true;
     const std::string name(driver);
     return name == "offscreen" || name == "dummy";
@@ -61,8 +63,9 @@ UrlOpenResult OpenUrl(std::string_view address) {
         Log::Info("[URL] No screen to open |" + text + "| on; not opened");
         return UrlOpenResult::NoScreen;
     }
-    if (SDL_OpenURL(text.c_str()) != 0) {
-        Log::Warning("[URL] Could not open |" + text + "|: " + SDL_GetError());
+    const Sdl::Library* sdl = Sdl::Get();
+    if (sdl->OpenURL(text.c_str()) != 0) {
+        Log::Warning("[URL] Could not open |" + text + "|: " + sdl->GetError());
         return UrlOpenResult::Failed;
     }
     return UrlOpenResult::Opened;

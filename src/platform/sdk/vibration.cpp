@@ -1,12 +1,9 @@
 #include "platform/sdk/vibration.h"
 
-#include <SDL.h>
-
-#include <string>
-
 #include "platform/core/engine.h"
 #include "platform/core/engine_state.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_library.h"
 
 namespace Platform::Sdk {
 namespace {
@@ -27,24 +24,27 @@ VibrationState& State() {
 
 void Close(VibrationState& state) {
     if (state.Device != nullptr) {
-        SDL_HapticClose(state.Device);
-        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+        const Sdl::Library* sdl = Sdl::Get();
+        sdl->HapticClose(state.Device);
+        sdl->QuitSubSystem(SDL_INIT_HAPTIC);
     }
     state = {};
 }
 [[maybe_unused]] const bool kDropsWithEngine = Platform::ResetWithEngine([] { Close(State()); });
 
+// Only a run whose window has loaded SDL looks for a device; a headless one never loads it for this.
 SDL_Haptic* OpenDevice() {
     const Engine* engine = Engine::TryCurrent();
-    if (engine == nullptr || engine->Config().Headless) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
-    for (int i = 0; i < SDL_NumHaptics(); ++i) {
-        SDL_Haptic* haptic = SDL_HapticOpen(i);
+    if (engine == nullptr || engine->Config().Headless || !Sdl::Loaded()) return nullptr;
+    const Sdl::Library* sdl = Sdl::Get();
+    if (sdl == nullptr || sdl->InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+    for (int i = 0; i < sdl->NumHaptics(); ++i) {
+        SDL_Haptic* haptic = sdl->HapticOpen(i);
         if (haptic == nullptr) continue;
-        if (SDL_HapticRumbleSupported(haptic) == SDL_TRUE && SDL_HapticRumbleInit(haptic) == 0) return haptic;
-        SDL_HapticClose(haptic);
+        if (sdl->HapticRumbleSupported(haptic) == SDL_TRUE && sdl->HapticRumbleInit(haptic) == 0) return haptic;
+        sdl->HapticClose(haptic);
     }
-    SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    sdl->QuitSubSystem(SDL_INIT_HAPTIC);
     return nullptr;
 }
 
@@ -62,7 +62,7 @@ bool Vibrate() {
         if (state.Device == nullptr) Log::Info("[VIBRATION] No vibration device here; vibrations are skipped");
     }
     if (state.Device == nullptr) return false;
-    return SDL_HapticRumblePlay(state.Device, kStrength, kMilliseconds) == 0;
+    return Sdl::Get()->HapticRumblePlay(state.Device, kStrength, kMilliseconds) == 0;
 }
 
 void SetVibrationOverride(std::optional<std::function<void()>> vibrate) { State().Override = std::move(vibrate); }
