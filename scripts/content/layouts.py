@@ -56,6 +56,9 @@ LEVEL2 = {
     "name": "Level_02",
     "palette": "autumn",
     "dressing": [FAR_WATER, round_banner(-5.2, 10.9), round_banner(5.2, 10.9), windmill(-2.8, 10.9)],
+    "boosterButton": True,
+    # A third warrior in the middle, for the extra-unit booster.
+    "extra_players": [player_spawn("ExtraSpawn_1", "player_melee", 0.0, -8)],
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -2.5, -8),
                 player_spawn("PlayerSpawn_2", "player_archer", 2.5, -8)],
     "enemies": [
@@ -91,6 +94,7 @@ LEVEL3 = {
     "name": "Level_03",
     "palette": "frost",
     "dressing": [spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9), round_banner(2.2, 10.9)],
+    "boosterButton": True,
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -3.0, -8),
                 player_spawn("PlayerSpawn_2", "player_melee", 3.0, -8)],
     "enemies": [

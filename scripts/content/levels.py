@@ -114,6 +114,19 @@ def icon_button(name, anchor, pos, size, tint, icon, event, extra=None):
             rect([0.5, 0.5], [0.5, 0.5], pos=[0, 4], size=[size * 0.6, size * 0.6]),
             image("sprites/" + icon, preserveAspect=True)]}]}
 
+def boost_button(name, component, pos, caption, key):
+    """A booster button of the unit selection, right of the restart control; hidden until a unit
+    selection of a level that allows boosters offers it, and while a round runs."""
+    return {"name": name, "components": [
+        rect([0, 0], [0, 0], pivot=[0, 0], pos=pos, size=[400, 150]),
+        {"type": component, "boostDelay": 0.5, "button": {"ref": "Hud/" + name + "/" + name + "Button"},
+         "vfxPfefab": {"template": "effects/boost_aura"}}],
+        "children": [{"name": name + "Button", "components": [
+            rect([0, 0], [1, 1], size=[0, 0]),
+            image("sprites/hud_button", AD_TINT, raycast=True, **SLICED),
+            {"type": "Button"}],
+            "children": [label("Caption", rect([0, 0], [1, 1], size=[-40, 0]), caption, 48, key=key)]}]}
+
 def hud():
     top = [
         icon_button("Settings", [0, 1], [36, -36], 130, BUTTON_TINT, "icon_gear", "OpenSettingsMenu"),
@@ -144,6 +157,10 @@ def hud():
         icon_button("SpeedUp", [1, 0], [-36, 48], 150, SPEED_TINT, "icon_fast_forward", "SpeedUpPlayback", extra=[
             {"type": "UIView", "visibleAtStart": False, "showOnEvents": ["RoundStageRunning"],
              "hideOnEvents": ["RoundStageUnitSelection", "RoundStageFinished", "LevelVictory", "LevelDefeat"]}]),
+        # Between the restart and the speed-up controls: the speed-up shows only once a round runs,
+        # when these have gone.
+        boost_button("Booster", "UiBoosterButton", [210, 48], "Stronger", "boosters.grow"),
+        boost_button("ExtraUnit", "UiAdditionalDummyButton", [634, 48], "+1 warrior", "boosters.extra_unit"),
     ]
     # The coin burst of a reward: from the middle of the screen into the counter's coin.
     burst = [{"name": "CoinBurstStart", "components": [rect([0.5, 0.5], [0.5, 0.5], size=[10, 10])]},
@@ -170,30 +187,34 @@ def results():
 # attempts, a skip for a rewarded ad. Their components sit on the always-active Results root.
 WIN_TINT = "#22C55E"
 AD_TINT = "#F59E0B"
+LOSE_TINT = "#EF4444"
 DIM = [0.02, 0.03, 0.07, 0.78]
+# The defeat view stays over a battle that is still moving: the field behind it is shaded more.
+DEFEAT_DIM = [0.02, 0.03, 0.07, 0.9]
 
 def label(name, rect_, value, size, key=None, align="MiddleCenter"):
     return {"name": name, "components": [rect_] + text(value, size, align, key=key)}
 
-def text_button(name, pos, size, tint, caption, key, extra=None, children=None, active=True):
+def text_button(name, pos, size, tint, caption, key, extra=None, children=None, active=True, font=56):
     o = {"name": name, "components": [
         rect([0.5, 0.5], [0.5, 0.5], pos=pos, size=size),
         image("sprites/hud_button", tint, raycast=True, **SLICED),
         {"type": "Button"}] + (extra or []),
-        "children": [label("Caption", rect([0, 0], [1, 1], size=[-40, 0]), caption, 56, key=key)] + (children or [])}
+        "children": [label("Caption", rect([0, 0], [1, 1], size=[-40, 0]), caption, font, key=key)] + (children or [])}
     if not active: o["active"] = False
     return o
 
-def result_view(name, show_on, hide_on, children):
+def result_view(name, show_on, hide_on, children, panel_size=(900, 1040), panel_tint="#1F2937", dim=None,
+                components=None):
     return {"name": name, "components": [
         rect([0, 0], [1, 1], size=[0, 0]),
         {"type": "CanvasGroup"},
         {"type": "UIView", "visibleAtStart": False, "showDuration": 0.25, "hideDuration": 0.2,
-         "showOnEvents": show_on, "hideOnEvents": hide_on}],
+         "showOnEvents": show_on, "hideOnEvents": hide_on}] + (components or []),
         "children": [{"name": "Dim", "components": [rect([0, 0], [1, 1], size=[0, 0]),
-                                                   {"type": "Image", "color": DIM, "raycastTarget": True}]},
-                     {"name": "Panel", "components": [rect([0.5, 0.5], [0.5, 0.5], size=[900, 1040]),
-                                                     image("sprites/hud_panel", "#1F2937", **SLICED)]}] + children}
+                                                   {"type": "Image", "color": dim or DIM, "raycastTarget": True}]},
+                     {"name": "Panel", "components": [rect([0.5, 0.5], [0.5, 0.5], size=list(panel_size)),
+                                                     image("sprites/hud_button", panel_tint, **SLICED)]}] + children}
 
 def result_views():
     victory = result_view("Victory", ["LevelVictory"], ["StartNextLevel", "LevelStarted", "RestartLevel"], [
@@ -223,14 +244,23 @@ def result_views():
                                 key="victory.no_thanks")]}]},
     ])
     defeat = result_view("Defeat", [], [], [
+        # The defeat panel: a band in the negative colour behind the title, shown with each defeat
+        # and gone as soon as the player starts a new attempt.
+        {"name": "LosePanel", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], pos=[0, 380], size=[900, 150]),
+            image("sprites/hud_button", LOSE_TINT, **SLICED)]},
         label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 380], size=[820, 120]), "Level failed", 80,
               key="defeat.title"),
-        label("Hint", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 240], size=[820, 90]), "Draw a new path and try again", 44,
-              key="defeat.hint"),
+        # Two lines when a language needs them: the panel is narrower than the longest hints.
+        {"name": "Hint", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 225], size=[780, 130]),
+                                        {"type": "Text", "text": "Draw a new path and try again", "fontSize": 44,
+                                         "alignment": "MiddleCenter", "color": "#FFFFFF", "wrap": True,
+                                         "raycastTarget": False},
+                                        {"type": "LocalizedText", "key": "defeat.hint"}]},
         text_button("Retry", [0, 20], [720, 180], WIN_TINT, "Retry", "defeat.retry",
                     extra=[{"type": "GameEventButton", "eventName": "RestartLevel"}]),
         text_button("Skip", [0, -220], [720, 160], AD_TINT, "Skip level", "defeat.skip", active=False),
-    ])
+    ], dim=DEFEAT_DIM)
     menus = [
         {"type": "VictoryMenu", "_coinsCountChannel": {"asset": "settings/CoinsCountChannel"},
          "_uiCoinsMoveAnimation": {"ref": "Hud/CoinBurst"},
@@ -242,9 +272,34 @@ def result_views():
         {"type": "LevelCompleteIndex", "completeText": "Level {0} completed",
          "levelCompleteText": {"ref": "Results/Victory/Title"}},
         {"type": "LoseMenu", "_loseMenu": {"ref": "Results/Defeat"}},
+        {"type": "GameLosePanel", "EnablePanel": {"ref": "Results/Defeat/LosePanel"}},
         {"type": "SkipLevelButton", "showAfterAttempts": 2, "button": {"ref": "Results/Defeat/Skip"}},
     ]
-    return [victory, defeat], menus
+    return [victory, defeat, settings_view()], menus
+
+
+SWITCH_OFF_TINT = "#4B5563"
+
+def settings_view():
+    """The settings menu, opened by the HUD's settings control: the sound switch (effects and
+    music together), the privacy-policy link and a close control."""
+    return result_view("Settings", ["OpenSettingsMenu"], ["CloseSettingsMenu"], [
+        label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 250], size=[760, 110]), "Settings", 72, key="settings.title"),
+        {"name": "Sound", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 90], size=[720, 140])],
+         "children": [
+             label("Label", rect([0, 0], [1, 1], size=[-280, 0], pos=[-140, 0]), "Sound", 56, key="settings.sound",
+                   align="MiddleLeft"),
+             {"name": "Toggle", "components": [
+                 rect([1, 0.5], [1, 0.5], pivot=[1, 0.5], size=[240, 130]),
+                 image("sprites/hud_button", SWITCH_OFF_TINT, raycast=True, **SLICED),
+                 {"type": "Toggle", "isOn": True, "graphic": {"ref": "Results/Settings/Sound/Toggle/On"}}],
+              "children": [{"name": "On", "components": [rect([0, 0], [1, 1], size=[0, 0]),
+                                                         image("sprites/hud_button", WIN_TINT, **SLICED)]}]}]},
+        text_button("Privacy", [0, -90], [720, 140], "#374151", "Privacy policy", "settings.privacy",
+                    extra=[{"type": "GameEventButton", "eventName": "OpenPrivacyPolicy"}], font=48),
+        text_button("Close", [0, -270], [720, 150], WIN_TINT, "Close", "settings.close",
+                    extra=[{"type": "GameEventButton", "eventName": "CloseSettingsMenu"}]),
+    ], panel_size=(860, 760), components=[{"type": "SettingsMenu", "_soundToggle": {"ref": "Results/Settings/Sound/Toggle"}}])
 
 
 def level_scene(out, level):
@@ -266,6 +321,8 @@ def level_scene(out, level):
                    {"type": "LevelUnits"},
                    {"type": "LevelAdsSystem"},
                    {"type": "LevelPrefs"},
+                   {"type": "LevelSounds"},
+                   {"type": "LevelEventsVibrationInvoker"},
                    {"type": "LevelAnalytics"}]},
                {"name": "PathsManager", "components": [
                    {"type": "PathsManager", "pathPrefab": {"template": "level/path"}, "collisionBackStepDistance": 1,
@@ -279,7 +336,11 @@ def level_scene(out, level):
                    {"name": "Obstacles", "children": level["obstacles"]},
                    {"name": "PlayerSpawns", "children": level["players"]},
                    {"name": "EnemySpawns", "children": level["enemies"]}] +
-                  ([{"name": "LevelObjects", "children": level["objects"]}] if level.get("objects") else [])}]
+                  ([{"name": "LevelObjects", "children": level["objects"]}] if level.get("objects") else []) +
+                  # Switched-off player spawn points that the extra-unit booster switches on.
+                  ([{"name": "AdditionalDummies", "components": [{"type": "AdditionalDummiesParent"}],
+                     "children": [dict(p, active=False) for p in level["extra_players"]]}]
+                   if level.get("extra_players") else [])}]
     # Dressing: decorations and water outside the field (no colliders: the battle never sees them).
     if level.get("dressing"):
         objects.append({"name": "Dressing", "children": level["dressing"]})
@@ -292,7 +353,7 @@ def level_scene(out, level):
     out.write_json(ASSETS + "scenes/" + level["name"] + ".json", {"objects": with_spawn_fields(out, objects)})
     out.write_json(ASSETS + "settings/levels/" + level["name"] + ".json", {
         "type": "LevelSettings", "scene": level["name"], "tutorialString": level.get("tutorialString", ""),
-        "materials": level_materials(out, level), "boosterButton": level.get("boosterButton", True)})
+        "materials": level_materials(out, level), "boosterButton": level.get("boosterButton", False)})
 
 
 def level_materials(out, level):
@@ -330,7 +391,7 @@ def mirrored(level, name):
         st = copy.deepcopy(st)
         if "drag" in st: st["drag"]["to"] = [[-p[0], p[1]] for p in st["drag"]["to"]]
         return st
-    out = {"name": name, "boosterButton": level.get("boosterButton", True)}
+    out = {"name": name, "boosterButton": level.get("boosterButton", False)}
     for key in ("players", "enemies", "obstacles", "objects", "dressing"):
         if key in level: out[key] = [flip(o) for o in level[key]]
     if "palette" in level: out["palette"] = level["palette"]
@@ -365,6 +426,30 @@ def session_scripts(out):
                  [{"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Results/Victory/Double"},
                   {"after": 6.0, "tap": "Results/Victory/Next"},
                   {"on_event": "LevelStarted"}]})
+    # Loses the first level, retries from the defeat screen, loses again: the skip control is
+    # offered; skips the level for a watched rewarded ad (the level pays its reward) and declines
+    # the multiplied reward on the victory screen.
+    lose = copy.deepcopy(LEVELS[0]["scripts"]["lose"])
+    out.write_json("tests/flow/lose_twice_and_skip.session.json", {
+        "ads": {"trace_analytics": True, "on_show": "watch",
+                "rewarded": {"fill": 1, "latency": [0.5, 1.0], "length": 4}},
+        "steps": [{"on_event": "LevelStarted"}] + lose +
+                 [{"on_event": "LevelDefeat"}, {"after": 1.0, "tap": "Results/Defeat/Retry"},
+                  {"on_event": "LevelStarted"}] + copy.deepcopy(lose) +
+                 [{"on_event": "LevelDefeat"}, {"after": 1.0, "tap": "Results/Defeat/Skip"},
+                  {"on_event": "LevelVictory"}, {"after": 2.5, "tap": "Results/Victory/NoThanks/View"},
+                  {"on_event": "LevelStarted"}]})
+    # Wins the first level, multiplies the reward for a short rewarded ad (loaded since the level
+    # started, on screen at once for half a second) and holds the game a tenth of a second after
+    # the ad closed, while the collected text counts up: the test kills it there.
+    out.write_json("tests/flow/hold_during_count_up.session.json", {
+        "ads": {"on_show": "watch", "rewarded": {"fill": 1, "latency": [0.5, 0.5], "length": 0.5}},
+        "steps": [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) +
+                 [{"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Results/Victory/Double"},
+                  {"after": 0.65, "hold": True}]})
+    # Wins the level the game resumes and stays on the victory screen.
+    out.write_json("tests/flow/win_once.session.json", {"steps":
+        [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) + [{"on_event": "LevelVictory"}]})
     # Starts a losing round of the first level, restarts it from the interface, and wins it at
     # double speed (the speed-up control shows once the round runs).
     out.write_json("tests/flow/Level_01.restart.json", {"steps":

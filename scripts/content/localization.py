@@ -43,6 +43,16 @@ TEXTS = {
         "defeat.retry": {"English": "Retry", "Russian": "Ещё раз"},
         "defeat.skip": {"English": "Skip level", "Russian": "Пропустить"},
     },
+    "settings": {
+        "settings.title": {"English": "Settings", "Russian": "Настройки"},
+        "settings.sound": {"English": "Sound", "Russian": "Звук"},
+        "settings.privacy": {"English": "Privacy policy", "Russian": "Конфиденциальность"},
+        "settings.close": {"English": "Close", "Russian": "Закрыть"},
+    },
+    "boosters": {
+        "boosters.grow": {"English": "Stronger", "Russian": "Сильнее"},
+        "boosters.extra_unit": {"English": "+1 warrior", "Russian": "+1 воин"},
+    },
     "showcase": {
         "showcase.title": {"English": "Ironvale", "Russian": "Ironvale"},
         "showcase.hint": {"English": "Draw a path", "Russian": "Проведите путь"},

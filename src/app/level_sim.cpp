@@ -1,7 +1,9 @@
 #include "app/level_sim.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "app/sim_trace.h"
 #include "core/level_core.h"
@@ -210,6 +212,11 @@ private:
         if (step.Action == SimAction::Ad && !Platform::Sdk::AdNetwork::ActOnShown(step.Ad))
             Platform::Log::Warning(Platform::Format("sim: script step {0} acts on an ad, but none is on screen", _index + 1));
         if (step.Action == SimAction::ShowRewarded) ShowRewarded(step.Placement);
+        if (step.Action == SimAction::Hold) {
+            Platform::Log::Info(Platform::Format("sim: script step {0} holds the game here", _index + 1));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         if (step.Action == SimAction::Tap) {
             const Platform::GameObject* control = FindByPath(step.Tap);
             const auto at = control != nullptr ? ControlCentre(*control) : std::nullopt;
@@ -244,7 +251,8 @@ private:
             case SimAction::None:
             case SimAction::GameEvent:
             case SimAction::Ad:
-            case SimAction::ShowRewarded: return true;
+            case SimAction::ShowRewarded:
+            case SimAction::Hold: return true;
             case SimAction::Key:
                 if (frame == 0) return false;  // held for one frame
                 _input.KeyUp(step.Key);
@@ -411,6 +419,7 @@ bool LevelSim::Boot(std::string& error) {
     // Coins are the game's, not the level's: a session traces them, a single level's trace stays
     // the battle alone (its victory screen pays the reward all the same).
     if (_options.Session) _trace->WatchCoins();
+    if (_options.Session) _trace->WatchInterface();
     if (_options.Session) {
         _booted = true;
         // The game's own start: the boot scene, whose launcher loads the stored level.

@@ -41,8 +41,9 @@ std::optional<RoundStatus> StatusFromName(std::string_view name) {
 // Fills `step` from `node`; an error text when something is wrong.
 std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
     if (!node.IsObject()) return "is not an object";
-    static constexpr std::array<std::string_view, 10> Known = {"after", "on_event", "on_status", "on_ad", "drag",
-                                                               "game_event", "key", "tap", "ad", "show_rewarded"};
+    static constexpr std::array<std::string_view, 11> Known = {"after", "on_event", "on_status", "on_ad", "drag",
+                                                               "game_event", "key", "tap", "ad", "show_rewarded",
+                                                               "hold"};
     int actions = 0;
     for (size_t i = 0; i < node.Size(); ++i) {
         const std::string_view key = node.KeyAt(i);
@@ -92,6 +93,11 @@ std::string ReadStep(const Platform::JsonNode& node, SimStep& step) {
         const auto name = event.AsString();
         if (!name || name->empty()) return "\"game_event\" must name a game event";
         step.GameEvent = *name;
+    }
+    if (const auto hold = node.Get("hold"); hold.IsValid()) {
+        ++actions;
+        step.Action = SimAction::Hold;
+        if (hold.AsBool() != std::optional<bool>(true)) return "\"hold\" must be true";
     }
     if (const auto key = node.Get("key"); key.IsValid()) {
         ++actions;

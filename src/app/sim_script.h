@@ -38,7 +38,9 @@
 
 namespace Ironvale::App {
 
-enum class SimAction : int32_t { None = 0, Drag = 1, GameEvent = 2, Key = 3, Ad = 4, ShowRewarded = 5, Tap = 6 };
+// Hold: the program stops where it is (no frame runs, one log line says so) until it is killed, or
+// for a minute at most: how tests stop the game at a chosen moment and kill it there.
+enum class SimAction : int32_t { None = 0, Drag = 1, GameEvent = 2, Key = 3, Ad = 4, ShowRewarded = 5, Tap = 6, Hold = 7 };
 
 struct SimDrag {
     std::string From;                 // scene object the finger goes down on: "Name" or "Name/Child/…"

@@ -10,6 +10,7 @@
 #include "core/unit_fabric.h"
 #include "core/unit_settings.h"
 #include "flow/coins_count_channel.h"
+#include "flow/level_prefs.h"
 #include "paths/paths_manager.h"
 #include "platform/assets/asset_store.h"
 #include "platform/core/time.h"
@@ -17,6 +18,7 @@
 #include "platform/core/transform.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/game_events.h"
+#include "platform/ui/ui_view.h"
 #include "units/unit_base.h"
 
 namespace Ironvale::App {
@@ -206,6 +208,24 @@ void SimTrace::OnLevelFinish(const LevelFinishArgs& args) {
     Key(line, "result");
     AppendString(line, EnumName(args.result));
     Close(line);
+    if (!_interface) return;
+    std::string tries = Open("round_tries");
+    Key(tries, "value");
+    const std::string key(Interface::LevelPrefs::RoundTriesKey);
+    tries += Platform::Prefs::HasKey(key) ? std::to_string(Platform::Prefs::GetInt(key)) : std::string("null");
+    Close(tries);
+}
+
+void SimTrace::WatchInterface() {
+    _interface = true;
+    _views = Platform::UI::UIView::AnyShownOrHidden().Subscribe(_lifetime, [this](Platform::UI::UIView& view, bool shown) {
+        std::string line = Open("view");
+        Key(line, "name");
+        AppendString(line, view.GetGameObject().Path());
+        Key(line, "shown");
+        line += shown ? "true" : "false";
+        Close(line);
+    });
 }
 
 void SimTrace::OnPathCreated(int32_t pathId, int32_t unitId, bool pathContinue) {
@@ -230,6 +250,8 @@ void SimTrace::WatchCoins() {
         Key(line, "after");
         line += std::to_string(args.CountAfter);
         Close(line);
+        // Whoever watches the trace file (a test about to kill the game) sees the payment at once.
+        if (_out != nullptr) _out->flush();
     });
 }
 

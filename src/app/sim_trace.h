@@ -42,6 +42,9 @@ public:
 
     // Listens to the coin wallet for the rest of the run.
     void WatchCoins();
+    // For the rest of the run: a "view" line for every interface view shown or hidden (its path),
+    // and after each level finish a "round_tries" line with the stored attempt number.
+    void WatchInterface();
     // A level scene has loaded (and this trace attached to it): its name and the stored progress.
     void LevelLoad(const std::string& name);
 
@@ -89,6 +92,8 @@ private:
     Platform::Subscription _status, _finish, _created, _paths, _hits;
     Platform::Ref<Gameplay::Coins::CoinsCountChannel> _coins;
     Platform::Subscription _coinsChanged;
+    bool _interface = false;
+    Platform::Subscription _views;
     // Every handler above goes with the trace, detached or not.
     Platform::Lifetime _lifetime;
 };

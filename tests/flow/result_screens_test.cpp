@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "flow/coins_prefs.h"
-#include "flow/result_screens.h"
+#include "flow/level_complete_index.h"
+#include "flow/lose_menu.h"
+#include "flow/skip_level_button.h"
 #include "flow/rewarded_ads.h"
 #include "flow/victory_menu.h"
 #include "flow_world.h"

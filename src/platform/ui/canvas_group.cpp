@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/component_kind.h"
+#include "platform/ui/selectable.h"
 
 IRONVALE_REGISTER_COMPONENT(Platform::UI::CanvasGroup)
 
@@ -15,6 +16,12 @@ void CanvasGroup::Reflect(Reflector& r) {
     r.Field("interactable", &CanvasGroup::interactable);
     r.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     r.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void CanvasGroup::SetInteractable(bool value) {
+    if (interactable == value) return;
+    interactable = value;
+    for (Selectable* selectable : GetGameObject().GetComponentsInChildren<Selectable>(true)) selectable->Refresh();
 }
 
 void CanvasGroup::SetAlpha(float value) { alpha = std::isfinite(value) ? Math::Clamp01(value) : 1.f; }

@@ -20,7 +20,9 @@ public:
     // Clamped to 0..1.
     void SetAlpha(float value);
     [[nodiscard]] bool Interactable() const { return interactable; }
-    void SetInteractable(bool value) { interactable = value; }
+    // The controls below show the change at once (a control of a view that opens is drawn usable
+    // as soon as the view may be used).
+    void SetInteractable(bool value);
     [[nodiscard]] bool BlocksRaycasts() const { return blocksRaycasts; }
     void SetBlocksRaycasts(bool value) { blocksRaycasts = value; }
     [[nodiscard]] bool IgnoreParentGroups() const { return ignoreParentGroups; }

@@ -63,6 +63,7 @@ public:
     void OnDisable() override;
 
 protected:
+    friend class CanvasGroup;  // a group that turns interactable on or off refreshes the look
     // Shows the current state through the transition.
     void Refresh();
 

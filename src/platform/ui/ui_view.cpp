@@ -1,5 +1,6 @@
 #include "platform/ui/ui_view.h"
 
+#include "platform/core/engine_state.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -23,6 +24,16 @@ void UIView::Reflect(Reflector& r) {
     r.Field("hideOnEvents", &UIView::hideOnEvents);
 }
 
+namespace {
+Event<UIView&, bool>& ShownOrHidden() {
+    thread_local Event<UIView&, bool> event;
+    return event;
+}
+[[maybe_unused]] const bool kDropsWithEngine = ResetWithEngine([] { ShownOrHidden().Clear(); });
+}  // namespace
+
+Event<UIView&, bool>& UIView::AnyShownOrHidden() { return ShownOrHidden(); }
+
 CanvasGroup& UIView::Group() {
     if (auto* group = GetComponent<CanvasGroup>()) return *group;
     return GetGameObject().AddComponent<CanvasGroup>();
@@ -40,7 +51,9 @@ void UIView::Awake() {
     Subscribe();
     // A Show() before the first activation wins over the authored start state.
     if (!visibleAtStart && _state != ViewState::Showing) {
+        _starting = true;  // the authored start state is no change to announce
         Hide(true);
+        _starting = false;
     } else {
         Apply();
     }
@@ -151,10 +164,12 @@ void UIView::Finish() {
     if (_state == ViewState::Showing) {
         _state = ViewState::Visible;
         OnShown.Invoke();
+        if (!_starting) AnyShownOrHidden().Invoke(*this, true);
     } else if (_state == ViewState::Hiding) {
         _state = ViewState::Hidden;
         Apply();
         OnHidden.Invoke();
+        if (!_starting) AnyShownOrHidden().Invoke(*this, false);
         // A handler may have shown it again meanwhile.
         if (_state == ViewState::Hidden && deactivateWhenHidden && GetGameObject().ActiveSelf())
             GetGameObject().SetActive(false);

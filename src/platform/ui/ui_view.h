@@ -30,6 +30,9 @@ public:
 
     Event<> OnShown;   // the show animation finished
     Event<> OnHidden;  // the hide animation finished
+    // Every view's OnShown (true) and OnHidden (false), for tools that follow the interface;
+    // dropped with the engine.
+    [[nodiscard]] static Event<UIView&, bool>& AnyShownOrHidden();
 
     // Animated unless `instant`; showing switches the view's object on first.
     void Show(bool instant = false);
@@ -71,6 +74,7 @@ private:
     std::vector<std::string> hideOnEvents;
 
     ViewState _state = ViewState::Visible;
+    bool _starting = false;  // Awake applies the authored start state
     float _progress = 1.f;
     Vector3 _baseScale{1.f};
     Detail::Transient<std::vector<Subscription>> _subscriptions;

@@ -170,3 +170,35 @@ TEST_F(ViewTest, ContentBindsAViewToGameEventsAndAButtonToOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A control inside a view that opens is drawn usable once the view may be used, and drawn
+// disabled while it closes; tools hear every opening and closing, but not the start state.
+TEST_F(ViewTest, ItsControlsLookAsUsableAsTheViewIsAndToolsHearItOpenAndClose) {
+    std::vector<std::string> heard;
+    UIView::AnyShownOrHidden().Subscribe([&](UIView& v, bool shown) {
+        heard.push_back(v.GetGameObject().Name() + (shown ? " shown" : " hidden"));
+    });
+    UIView& view = MakeView(false);
+    Image& image = MakeImage(view, "Retry", {0.f, 0.f}, {300.f, 120.f});
+    Button& button = image.GetGameObject().AddComponent<Button>();
+    const Platform::UI::ColorBlock& colors = button.Colors();
+    EXPECT_TRUE(heard.empty()) << "the authored start state is no change";
+
+    view.Show();
+    engine.RunFrames(13);
+    ASSERT_EQ(view.State(), ViewState::Visible);
+    EXPECT_TRUE(button.IsInteractable());
+    EXPECT_EQ(image.Tint(), colors.NormalColor);
+
+    view.Hide();
+    EXPECT_EQ(image.Tint(), colors.DisabledColor);
+    engine.RunFrames(7);
+    view.Show();
+    engine.RunFrames(13);
+    EXPECT_EQ(image.Tint(), colors.NormalColor);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Panel shown", "Panel hidden", "Panel shown"}));
+}
+
+}  // namespace
