@@ -318,7 +318,7 @@ def mirrored(level, name):
     out = {"name": name, "boosterButton": level.get("boosterButton", True)}
     for key in ("players", "enemies", "obstacles", "objects"):
         if key in level: out[key] = [flip(o) for o in level[key]]
-    out["scripts"] = {kind: [flip_step(st) for st in steps] for kind, steps in level["scripts"].items()}
+    out["scripts"] = {kind: [flip_step(st) for st in steps] for kind, steps in level.get("scripts", {}).items()}
     return out
 
 # Every level that can be loaded: the main levels, then the loop levels (also played once in this
@@ -379,7 +379,9 @@ def generate(out):
     out.write_json(ASSETS + "build_scenes.json", {"scenes": SCENES_BEFORE_LEVELS + [l["name"] for l in LEVELS]})
 
     for level in LEVELS:
-        for kind, steps in level["scripts"].items():
+        if "win" not in level.get("scripts", {}):
+            out.warn("%s: no win playthrough in its layout's scripts" % level["name"])
+        for kind, steps in level.get("scripts", {}).items():
             out.write_json("tests/levels/%s.%s.json" % (level["name"], kind), {"steps": steps})
         out.write_json("tests/levels/%s.continue.json" % level["name"], continue_script(level))
 
@@ -415,7 +417,7 @@ def drag_problems(levels):
             x, _, z = o["position"]; sx, _, sz = o["scale"]
             boxes.append((o["name"], (x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2)))
         starts = {p["name"]: (p["position"][0], p["position"][2]) for p in level["players"]}
-        for kind, steps in level["scripts"].items():
+        for kind, steps in level.get("scripts", {}).items():
             for i, st in enumerate(steps):
                 d = st.get("drag")
                 if not d: continue
