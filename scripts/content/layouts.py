@@ -312,25 +312,9 @@ LEVEL12 = {
     },
 }
 
-# ---- Level 13: your own mage: one fireball burns a whole crowd of weak guards.
+# ---- Level 13: three lanes, three units: each lane has its own post.
 LEVEL13 = {
     "name": "Level_13",
-    "tutorialString": "tutorial.own_mage",
-    "players": [P(1, "mage", -3.0), P(2, "melee", 3.0)],
-    "enemies": [E(i + 1, "melee", -3.6 + (i % 2) * 1.2, 5.8 + (i // 2) * 1.0, maxHealth=3, damage=2) for i in range(4)] +
-               [E(5, "archer", 3.6, 7.0, maxHealth=5, bulletDamage=1), E(6, "melee", 2.4, 6.4, maxHealth=8)],
-    "obstacles": [divider(z0=-4.0)],
-    "scripts": {
-        "win": [
-            drag("PlayerSpawn_2", [(3.6, 7.0)], 2.145, after=0.5),
-            drag("PlayerSpawn_1", [(1.5, -4.5), (2.194, 3.908)], 2.02, after=0.2, on_status="Finished"),
-        ],
-    },
-}
-
-# ---- Level 14: three lanes, three units: each lane has its own post.
-LEVEL14 = {
-    "name": "Level_14",
     "tutorialString": "tutorial.three",
     "players": [P(1, "melee", -4.2), P(2, "melee", 0.0), P(3, "melee", 4.2)],
     "enemies": [E(1, "melee", -4.2, 6.4, maxHealth=8), E(2, "archer", 0.0, 7.0, maxHealth=4, bulletDamage=1),
@@ -345,10 +329,10 @@ LEVEL14 = {
     },
 }
 
-LEVELS_MORE = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL10, LEVEL11, LEVEL12, LEVEL13, LEVEL14]
+LEVELS_MORE = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL10, LEVEL11, LEVEL12, LEVEL13]
 
 LEVELS = [LEVEL1, LEVEL2, LEVEL3] + LEVELS_MORE
 # The loop levels, played in a fresh random order in every cycle once the list is done: mirrored
 # copies of these layouts (levels.py), listed after the main levels.
-LOOP = ["Loop_%02d" % (i + 1) for i in range(10)]
-LOOP_SOURCES = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL11, LEVEL12, LEVEL13, LEVEL14]
+LOOP = ["Loop_%02d" % (i + 1) for i in range(9)]
+LOOP_SOURCES = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL11, LEVEL12, LEVEL13]

@@ -46,10 +46,6 @@ TEXTS = {
             "English": "A mage's fire burns everyone near where it lands. Come from two sides.",
             "Russian": "Огонь мага жжёт всех рядом. Заходите с двух сторон.",
         },
-        "tutorial.own_mage": {
-            "English": "Your mage burns a whole crowd with one fireball.",
-            "Russian": "Ваш маг сжигает целую толпу одним шаром.",
-        },
     },
     "hud": {
         "hud.level": {"English": "Level", "Russian": "Уровень"},
