@@ -59,6 +59,7 @@ LEVEL2 = {
     "boosterButton": True,
     # A third warrior in the middle, for the extra-unit booster.
     "extra_players": [player_spawn("ExtraSpawn_1", "player_melee", 0.0, -8)],
+    "tutorialString": "tutorial.replay",
     "players": [player_spawn("PlayerSpawn_1", "player_melee", -2.5, -8),
                 player_spawn("PlayerSpawn_2", "player_archer", 2.5, -8)],
     "enemies": [
@@ -126,87 +127,233 @@ LEVEL3 = {
     },
 }
 
+# ---- Pieces the later levels are built from.
+def wall(name, x0, x1, z0, z1, kind="stone", height=1.2):
+    """An upright box from (x0, z0) to (x1, z1) on the ground."""
+    return obstacle(name, kind, round((x0 + x1) / 2, 3), round((z0 + z1) / 2, 3), round(x1 - x0, 3), height,
+                    round(z1 - z0, 3))
+
+def water(name, x0, x1, z0, z1):
+    return wall(name, x0, x1, z0, z1, kind="water", height=0.1)
+
+def divider(name="Divider", x=0.0, z0=-10.0, z1=10.0):
+    """A wall along the field: the lanes either side of it are the units' own."""
+    return wall(name, x - 0.5, x + 0.5, z0, z1)
+
+def across(name, z, x0, x1, gaps, kind="stone"):
+    """A wall across from x0 to x1 at z, 1.2 deep, open at each (middle, width) of `gaps`."""
+    parts, left = [], x0
+    for i, (mid, width) in enumerate(sorted(gaps)):
+        if mid - width / 2 > left: parts.append((left, mid - width / 2))
+        left = mid + width / 2
+    if left < x1: parts.append((left, x1))
+    return [wall("%s%d" % (name, i + 1), a, b, z - 0.6, z + 0.6, kind) for i, (a, b) in enumerate(parts)]
+
+def P(n, kind, x, z=-8.0, **over):
+    return player_spawn("PlayerSpawn_%d" % n, "player_" + kind, x, z, **over)
+
+def E(n, kind, x, z, **over):
+    return enemy_spawn("EnemySpawn_%d" % n, "enemy_" + kind, x, z, **over)
+
+GATE = 2.4  # the gap a gate fills
+
 # ---- Level 4: a wall across the field with a gate in the middle and two archers behind it. The gate
 # opens only while a unit stands on the button: one warrior holds it, the other goes through.
-L4_BUTTON = (-3.8, -4.4)
-L4_TO_BUTTON = [(-3.4, -6.8), (-3.8, -5.6), L4_BUTTON]
-L4_THROUGH = [(2.0, -6.2), (1.0, -3.6), (0.2, -1.2), (0.0, 0.8), (0.0, 2.8), (0.6, 4.2)]
-# Up to the closed gate: the drawing stops in front of it, where the archers reach.
-L4_TO_GATE_A = [(-2.6, -6.0), (-1.2, -3.4), (-0.3, -1.0), (0.0, 0.8), (0.0, 2.8)]
-L4_TO_GATE_B = [(2.0, -6.2), (1.0, -3.6), (0.2, -1.2), (0.0, 0.8), (0.0, 2.8)]
 LEVEL4 = {
     "name": "Level_04",
     "palette": "autumn",
     "dressing": [FAR_WATER, windmill(-4.2, 10.9), round_banner(4.8, 10.9), start_sign(4.3, -9.2)],
     "tutorialString": "tutorial.level_04",
-    "players": [player_spawn("PlayerSpawn_1", "player_melee", -3.0, -8),
-                player_spawn("PlayerSpawn_2", "player_melee", 2.6, -8)],
-    "enemies": [
-        enemy_spawn("EnemySpawn_1", "enemy_archer", -1.5, 4.6, maxHealth=4, bulletDamage=1,
-                    description="Gatehouse archer: shoots over the gate at whoever waits outside."),
-        enemy_spawn("EnemySpawn_2", "enemy_archer", 1.5, 4.6, maxHealth=4, bulletDamage=1,
-                    description="Gatehouse archer: shoots over the gate at whoever waits outside."),
-    ],
-    "obstacles": [
-        obstacle("WallLeft", "stone", -3.6, 2.0, 4.8, 1.4, 1.2),
-        obstacle("WallRight", "stone", 3.6, 2.0, 4.8, 1.4, 1.2),
-    ],
-    "objects": [
-        gate("Gate", 0.0, 2.0),
-        pressure_button("Button", L4_BUTTON[0], L4_BUTTON[1], binds=["Gate"]),
-    ],
+    "players": [P(1, "melee", -3.0), P(2, "melee", 2.6)],
+    "enemies": [E(1, "archer", -1.5, 8.4, maxHealth=4, bulletDamage=1,
+                  description="Gatehouse archer: shoots over the gate at whoever waits outside."),
+                E(2, "archer", 1.5, 8.4, maxHealth=4, bulletDamage=1,
+                  description="Gatehouse archer: shoots over the gate at whoever waits outside.")],
+    "obstacles": across("Wall", 2.0, -6, 6, [(0, GATE)]),
+    "objects": [gate("Gate", 0.0, 2.0), pressure_button("Button", -4.4, -4.6, binds=["Gate"])],
     "scripts": {
-        # The first warrior stands on the button; in the second round it does so again and holds the
-        # gate open while the second one walks through to the archers.
         "win": [
-            drag("PlayerSpawn_1", L4_TO_BUTTON, 1.0, after=0.5),
-            drag("PlayerSpawn_2", L4_THROUGH, 1.6, on_status="Finished"),
-        ],
-        # Nobody on the button: each warrior in turn waits at the shut gate under the archers' fire.
-        "lose": [
-            drag("PlayerSpawn_1", L4_TO_GATE_A, 1.4, after=0.5),
-            drag("PlayerSpawn_2", L4_TO_GATE_B, 1.4, on_status="Finished"),
+            drag("PlayerSpawn_1", [(-4.4, -4.6)], 1.5, after=0.5),
+            drag("PlayerSpawn_2", [(1.2, -4.0), (0.0, 0.0), (0.0, 4.0), (0.0, 7.0)], 1.5, on_status="Finished"),
         ],
     },
 }
 
-# ---- Level 5: the short way to the keeper runs over spinning blades; the long way round picks up the
-# red blade and the green cross (and the blue orb) and rides a speed pad through the side gap. Without
-# both the blade and the cross the keeper wins, blades or no blades.
-L5_ROUND = [(-1.4, -6.4), (-2.4, -4.8), (-3.8, -3.4), (-4.8, -2.2), (-4.9, -0.4), (-4.9, 1.0), (-4.7, 2.6),
-            (-4.4, 3.6), (-3.0, 5.0), (-1.2, 6.0)]
-L5_BLADES = [(-0.3, -5.0), (0.0, -1.6), (0.0, 1.0), (0.0, 3.4), (0.0, 5.4)]
+# ---- Level 5: a breather. The right lane's gate answers to a button in the left lane.
 LEVEL5 = {
     "name": "Level_05",
     "palette": "frost",
     "dressing": [FAR_WATER, spinning_crystal(3.0, 10.9), round_banner(-5.2, 10.9), round_banner(5.2, 10.9)],
-    "tutorialString": "tutorial.level_05",
-    "players": [player_spawn("PlayerSpawn_1", "player_melee", -0.5, -8)],
-    "enemies": [
-        enemy_spawn("EnemySpawn_1", "enemy_melee", 0.0, 6.6, maxHealth=20, damage=3,
-                    description="Blade keeper: tough and heavy-handed; no plain warrior outlasts him."),
-    ],
-    "obstacles": [
-        obstacle("WallMiddle", "stone", -2.5, 1.0, 2.6, 1.4, 1.2),
-        obstacle("WallRight", "stone", 3.6, 1.0, 4.8, 1.4, 1.2),
-    ],
-    "objects": [
-        trap("Blades", 0.0, 1.0),
-        pickup("damage", "PickupDamage", -2.4, -4.8),
-        pickup("health", "PickupHealth", -4.8, -2.2),
-        speed_pad("SpeedPad", -4.9, 1.0),
-        pickup("size", "PickupSize", -4.4, 3.6),
-    ],
+    "players": [P(1, "melee", -3.0), P(2, "melee", 3.25)],
+    "enemies": [E(1, "archer", 2.4, 6.2, maxHealth=4, bulletDamage=1), E(2, "archer", 4.2, 6.8, maxHealth=4, bulletDamage=1)],
+    "obstacles": [divider()] + across("Wall", 2.0, 0.5, 6, [(3.25, GATE)]),
+    "objects": [gate("Gate", 3.25, 2.0), pressure_button("Button", -3.0, -1.0, binds=["Gate"])],
     "scripts": {
-        # Round the wall by every pickup: twice the health and the blows, and a longer reach.
-        "win": [drag("PlayerSpawn_1", L5_ROUND, 2.2, after=0.5)],
-        # Straight over the blades: two cuts, and what is left of the warrior meets the keeper alone.
-        "lose": [drag("PlayerSpawn_1", L5_BLADES, 1.4, after=0.5)],
+        "win": [
+            drag("PlayerSpawn_1", [(-3.0, -1.0)], 1.5, after=0.5),
+            drag("PlayerSpawn_2", [(3.25, -4.0), (3.25, 0.0), (3.25, 4.0), (3.3, 5.5)], 1.5, on_status="Finished"),
+        ],
     },
 }
 
-LEVELS = [LEVEL1, LEVEL2, LEVEL3, LEVEL4, LEVEL5]
+# ---- Level 6: blades fill the only gap in the wall; they stop while someone stands on the button.
+LEVEL6 = {
+    "name": "Level_06",
+    "tutorialString": "tutorial.blades",
+    "players": [P(1, "melee", -2.6), P(2, "melee", 2.6)],
+    "enemies": [E(1, "melee", 0.0, 6.4, maxHealth=10,
+                  description="Blade keeper: no match for a fresh warrior, too much for a cut one.")],
+    "obstacles": across("Wall", 1.0, -6, 6, [(0, GATE)]),
+    "objects": [trap("Blades", 0.0, 1.0), pressure_button("Button", 4.2, -3.6, binds=["Blades"])],
+    "scripts": {
+        "lose": [
+            drag("PlayerSpawn_1", [(-0.6, -3.0), (0.0, -1.0), (0.0, 3.0), (0.0, -1.0), (0.0, 3.0), (0.0, -1.0), (0.0, 3.0)], 1.5, after=0.5),
+            drag("PlayerSpawn_2", [(0.6, -3.0), (0.0, -1.0), (0.0, 3.0), (0.0, -1.0), (0.0, 3.0), (0.0, -1.0), (0.0, 3.0)], 1.5, on_status="Finished"),
+        ],
+        "win": [
+            drag("PlayerSpawn_2", [(4.2, -3.6)], 1.5, after=0.5),
+            drag("PlayerSpawn_1", [(-1.0, -4.0), (0.0, -1.0), (0.0, 3.0), (0.0, 5.5)], 1.5, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 7: a breather. Two lanes, one unit each: the warrior takes the guards, the archer the
+# archers.
+LEVEL7 = {
+    "name": "Level_07",
+    "players": [P(1, "melee", -3.0), P(2, "archer", 3.0)],
+    "enemies": [E(1, "melee", -3.6, 6.4, maxHealth=4, damage=1), E(2, "melee", -2.0, 7.4, maxHealth=4, damage=1),
+                E(3, "archer", 2.6, 7.0, maxHealth=2, bulletDamage=1),
+                E(4, "archer", 4.4, 6.2, maxHealth=2, bulletDamage=1)],
+    "obstacles": [divider(), wall("CrateLeft", -4.6, -3.2, -0.6, 0.6, "wood"),
+                  wall("CrateRight", 2.4, 3.8, 2.0, 3.2, "wood")],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(1.5, 2.0), (1.75, 5.5), (2.6, 7.0)], 2.192, after=0.5),
+            drag("PlayerSpawn_1", [(-2.25, 0.25), (-3.0, 5.5), (-3.6, 6.4)], 2.096, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 8: two keepers too strong for a plain warrior; each lane has a sword and a cross off the
+# straight way.
+LEVEL8 = {
+    "name": "Level_08",
+    "tutorialString": "tutorial.pickups",
+    "players": [P(1, "melee", -3.0), P(2, "melee", 3.0)],
+    "enemies": [E(1, "melee", -3.0, 7.0, maxHealth=14, damage=3, description="Keeper: beats a warrior who came unarmed."),
+                E(2, "melee", 3.0, 7.0, maxHealth=14, damage=3, description="Keeper: beats a warrior who came unarmed.")],
+    "obstacles": [divider(), wall("RockLeft", -4.2, -1.8, 1.4, 2.6), wall("RockRight", 1.8, 4.2, 1.4, 2.6)],
+    "objects": [pickup("damage", "SwordLeft", -4.8, -3.0), pickup("health", "CrossLeft", -1.4, -0.4),
+                pickup("damage", "SwordRight", 4.8, -3.0), pickup("health", "CrossRight", 1.4, -0.4)],
+    "scripts": {
+        "lose": [
+            drag("PlayerSpawn_1", [(-3.4, -3.0), (-5.1, 0.6), (-5.1, 3.4), (-3.0, 6.5)], 1.5, after=0.5),
+            drag("PlayerSpawn_2", [(3.4, -3.0), (5.1, 0.6), (5.1, 3.4), (3.0, 6.5)], 1.5, on_status="Finished"),
+        ],
+        "win": [
+            drag("PlayerSpawn_1", [(-1.4, -0.4), (-5.0, 0.75), (-5.25, 1.5), (-5.25, 3.0), (-3.0, 7.0)], 2.632, after=0.5),
+            drag("PlayerSpawn_2", [(1.4, -0.4), (5.0, 0.75), (5.25, 1.5), (5.25, 3.0), (3.0, 7.0)], 2.632, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 9: a breather. Three lanes; the middle keeper needs the sword on the way.
+LEVEL9 = {
+    "name": "Level_09",
+    "players": [P(1, "melee", -4.2), P(2, "melee", 0.0), P(3, "archer", 4.2)],
+    "enemies": [E(1, "melee", -4.2, 6.6, maxHealth=8), E(2, "melee", 0.0, 7.0, maxHealth=16, damage=3),
+                E(3, "archer", 4.2, 7.2, maxHealth=4, bulletDamage=1)],
+    "obstacles": [divider("DividerLeft", -2.1), divider("DividerRight", 2.1)],
+    "objects": [pickup("damage", "Sword", -0.9, -2.0), pickup("health", "Cross", 0.9, 1.0)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_3", [(4.2, 7.2)], 2.171, after=0.5),
+            drag("PlayerSpawn_1", [(-4.2, 6.6)], 2.086, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 10: archers across a pond. Feet go round by the right-hand shore, arrows fly over.
+LEVEL10 = {
+    "name": "Level_10",
+    "tutorialString": "tutorial.water",
+    "players": [P(1, "archer", -2.0), P(2, "melee", 3.0)],
+    "enemies": [E(1, "archer", -3.0, 4.8, maxHealth=4, bulletDamage=1), E(2, "archer", 0.0, 5.2, maxHealth=4, bulletDamage=1),
+                E(3, "melee", 4.4, 7.0, maxHealth=8)],
+    "obstacles": [water("Pond", -6, 2.8, 0.6, 3.0), wall("Rocks", 1.6, 2.8, 3.0, 8.6)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(3.75, 0.25), (3.75, 9.25), (3.0, 9.5), (1.0, 9.5), (-3.0, 4.8)], 4.003, after=0.5),
+            drag("PlayerSpawn_2", [(3.75, 1.75), (3.75, 9.25), (3.0, 9.5), (1.0, 9.5), (0.5, 8.5), (0.375, 7.672)], 3.146, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 11: a breather. A river with two fords; the mage's guards stand at one, archers at the
+# other.
+LEVEL11 = {
+    "name": "Level_11",
+    "players": [P(1, "melee", -3.0), P(2, "archer", 3.0)],
+    "enemies": [E(1, "melee", -3.6, 5.8, maxHealth=6), E(2, "melee", -2.2, 6.6, maxHealth=6),
+                E(3, "archer", 3.2, 6.6, maxHealth=4, bulletDamage=1), E(4, "archer", 4.6, 5.6, maxHealth=4, bulletDamage=1)],
+    "obstacles": [water("RiverLeft", -6, -4.2, 1.0, 3.0), water("RiverMiddle", -1.8, 1.8, 1.0, 3.0),
+                  water("RiverRight", 4.2, 6, 1.0, 3.0), divider(z0=3.0, z1=10.0)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(3.166, 4.1)], 1.729, after=0.5),
+            drag("PlayerSpawn_1", [(2.75, 0.75), (3.2, 6.6)], 2.334, after=0.2, on_status="Finished"),
+        ],
+        "lose": [
+            drag("PlayerSpawn_1", [(-3.0, -4.0), (-3.0, 0.0), (-3.0, 4.8)], 1.5, after=0.5),
+            drag("PlayerSpawn_2", [(3.0, -4.0), (3.0, 0.0), (3.6, 4.2)], 1.5, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 12: the enemy mage: fire that burns everyone near where it lands. Come at it from two
+# sides, not in a bunch.
+LEVEL12 = {
+    "name": "Level_12",
+    "tutorialString": "tutorial.mage",
+    "players": [P(1, "melee", -3.0), P(2, "melee", 3.0)],
+    "enemies": [E(1, "mage", 0.0, 6.8, maxHealth=6, description="Tower mage: burns a crowd."),
+                E(2, "melee", -1.4, 5.6, maxHealth=4), E(3, "melee", 1.4, 5.6, maxHealth=4)],
+    "obstacles": [wall("Tower", -1.2, 1.2, 1.0, 3.0), wall("LogLeft", -6, -3.6, 2.0, 3.0, "wood"),
+                  wall("LogRight", 3.6, 6, 2.0, 3.0, "wood")],
+    "scripts": {
+        "lose": [
+            drag("PlayerSpawn_1", [(-2.6, -2.0), (-2.4, 4.0), (0.0, 6.2)], 1.5, after=0.5),
+            drag("PlayerSpawn_2", [(-2.6, -2.0), (-2.4, 4.0), (0.0, 6.2)], 1.5, on_status="Finished"),
+        ],
+        "win": [
+            drag("PlayerSpawn_1", [(-2.293, 3.313)], 1.619, after=0.5),
+            drag("PlayerSpawn_2", [(2.293, 3.313)], 1.619, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 13: three lanes, three units: each lane has its own post.
+LEVEL13 = {
+    "name": "Level_13",
+    "tutorialString": "tutorial.three",
+    "players": [P(1, "melee", -4.2), P(2, "melee", 0.0), P(3, "melee", 4.2)],
+    "enemies": [E(1, "melee", -4.2, 6.4, maxHealth=8), E(2, "archer", 0.0, 7.0, maxHealth=4, bulletDamage=1),
+                E(3, "melee", 4.2, 6.4, maxHealth=8)],
+    "obstacles": [divider("DividerLeft", -2.1), divider("DividerRight", 2.1)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(-4.2, 3.9)], 1.7, after=0.5),
+            drag("PlayerSpawn_3", [(4.2, 3.9)], 1.7, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(0.0, 7.0)], 2.143, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+LEVELS_MORE = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL10, LEVEL11, LEVEL12, LEVEL13]
+
+LEVELS = [LEVEL1, LEVEL2, LEVEL3] + LEVELS_MORE
 # The loop levels, played in a fresh random order in every cycle once the list is done: mirrored
 # copies of these layouts (levels.py), listed after the main levels.
-LOOP = ["Loop_01", "Loop_02", "Loop_03"]
-LOOP_SOURCES = [LEVEL1, LEVEL3, LEVEL5]
+LOOP = ["Loop_%02d" % (i + 1) for i in range(9)]
+LOOP_SOURCES = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL11, LEVEL12, LEVEL13]

@@ -103,8 +103,9 @@ write(T + "ground.json", {"root": {
             {"type": "MeshFilter", "primitive": "Box"},
             {"type": "MeshRenderer", "material": {"asset": M + "ground_border"}, "castShadows": False}]}]}})
 
-# Obstacles: block drawing and walking; scaled per use (the collider follows the scale).
-for kind in ("stone", "wood"):
+# Obstacles: block drawing and walking; scaled per use (the collider follows the scale). Water is
+# one too, laid low: feet and fingers stop at its edge, arrows and fireballs fly over it.
+for kind in ("stone", "wood", "water"):
     write(T + "obstacle_" + kind + ".json", {"root": {
         "name": "Obstacle", "layer": "Obstacle", "tag": "LevelGameField", "scale": [2, 1.2, 1.2],
         "components": [

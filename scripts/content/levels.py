@@ -395,7 +395,7 @@ def mirrored(level, name):
     for key in ("players", "enemies", "obstacles", "objects", "dressing"):
         if key in level: out[key] = [flip(o) for o in level[key]]
     if "palette" in level: out["palette"] = level["palette"]
-    out["scripts"] = {kind: [flip_step(st) for st in steps] for kind, steps in level["scripts"].items()}
+    out["scripts"] = {kind: [flip_step(st) for st in steps] for kind, steps in level.get("scripts", {}).items()}
     return out
 
 # Every level that can be loaded: the main levels, then the loop levels (also played once in this
@@ -480,13 +480,15 @@ def generate(out):
     out.write_json(ASSETS + "build_scenes.json", {"scenes": SCENES_BEFORE_LEVELS + [l["name"] for l in LEVELS]})
 
     for level in LEVELS:
-        for kind, steps in level["scripts"].items():
+        if "win" not in level.get("scripts", {}):
+            out.warn("%s: no win playthrough in its layout's scripts" % level["name"])
+        for kind, steps in level.get("scripts", {}).items():
             out.write_json("tests/levels/%s.%s.json" % (level["name"], kind), {"steps": steps})
         out.write_json("tests/levels/%s.continue.json" % level["name"], continue_script(level))
 
     session_scripts(out)
 
-    for problem in drag_problems(LEVELS):
+    for problem in drag_problems(LEVELS) + layout_problems(LEVELS, shipped_camera_frame(out)):
         out.warn(problem)
 
 
@@ -516,7 +518,7 @@ def drag_problems(levels):
             x, _, z = o["position"]; sx, _, sz = o["scale"]
             boxes.append((o["name"], (x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2)))
         starts = {p["name"]: (p["position"][0], p["position"][2]) for p in level["players"]}
-        for kind, steps in level["scripts"].items():
+        for kind, steps in level.get("scripts", {}).items():
             for i, st in enumerate(steps):
                 d = st.get("drag")
                 if not d: continue
@@ -533,3 +535,173 @@ def drag_problems(levels):
                     if abs(b[0]) > FIELD_HALF_WIDTH or abs(b[1]) > FIELD_HALF_DEPTH:
                         problems.append("%s: %s is off the field" % (where, b))
     return problems
+
+
+# ---- What a layout must be before it is written: checks on the field itself, not on its scripts.
+# The ground (level_templates.py) is 12 x 20; a unit is about 0.35 wide from its middle.
+GROUND_HALF_WIDTH = 6.0
+GROUND_HALF_DEPTH = 10.0
+UNIT_RADIUS = 0.35
+GRID = 0.125
+# Gates span a 2.4 gap (level_objects.py) and are 0.6 deep.
+GATE_SPAN = 2.4
+GATE_DEPTH = 0.6
+# How far each player kind hits from (the presets): an enemy counts as reachable when some place a
+# unit can walk to is within the longest reach of the level's own units.
+REACH = {"player_melee": 1.2, "player_archer": 4.5, "player_mage": 3.5}
+
+
+def obstacle_boxes(level):
+    boxes = []
+    for o in level["obstacles"]:
+        x, _, z = o["position"]; sx, _, sz = o["scale"]
+        ry = (o.get("rotation") or [0, 0, 0])[1] % 180
+        if ry == 90: sx, sz = sz, sx
+        boxes.append((o["name"], (x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2)))
+    return boxes
+
+
+def gate_box(o):
+    x, _, z = o["position"]
+    ry = (o.get("rotation") or [0, 0, 0])[1] % 180
+    w, d = (GATE_DEPTH, GATE_SPAN) if ry == 90 else (GATE_SPAN, GATE_DEPTH)
+    return (x - w / 2, x + w / 2, z - d / 2, z + d / 2)
+
+
+def inside(box, x, z, grow=0.0):
+    return box[0] - grow < x < box[1] + grow and box[2] - grow < z < box[3] + grow
+
+
+def walk_grid(level, closed_gates):
+    """The cells a unit's middle may stand on: off every obstacle (and every gate in
+    `closed_gates`) by a unit's radius, on the ground."""
+    boxes = [b for _, b in obstacle_boxes(level)] + [gate_box(g) for g in closed_gates]
+    nx = int(round(2 * GROUND_HALF_WIDTH / GRID)); nz = int(round(2 * GROUND_HALF_DEPTH / GRID))
+    free = set()
+    for i in range(nx):
+        for j in range(nz):
+            x = -GROUND_HALF_WIDTH + (i + 0.5) * GRID; z = -GROUND_HALF_DEPTH + (j + 0.5) * GRID
+            if abs(x) > GROUND_HALF_WIDTH - UNIT_RADIUS or abs(z) > GROUND_HALF_DEPTH - UNIT_RADIUS: continue
+            if not any(inside(b, x, z, UNIT_RADIUS) for b in boxes): free.add((i, j))
+    return free
+
+
+def cell_of(x, z):
+    return (int((x + GROUND_HALF_WIDTH) // GRID), int((z + GROUND_HALF_DEPTH) // GRID))
+
+
+def centre_of(cell):
+    return (-GROUND_HALF_WIDTH + (cell[0] + 0.5) * GRID, -GROUND_HALF_DEPTH + (cell[1] + 0.5) * GRID)
+
+
+def flood(free, starts):
+    seen = set(c for c in starts if c in free)
+    todo = list(seen)
+    while todo:
+        i, j = todo.pop()
+        for n in ((i + 1, j), (i - 1, j), (i, j + 1), (i, j - 1)):
+            if n in free and n not in seen:
+                seen.add(n); todo.append(n)
+    return seen
+
+
+def nearest_free(free, x, z, within=0.6):
+    """The free cell nearest (x, z), no further than `within`; None when there is none."""
+    best = None
+    c = cell_of(x, z)
+    r = int(within / GRID) + 1
+    for di in range(-r, r + 1):
+        for dj in range(-r, r + 1):
+            n = (c[0] + di, c[1] + dj)
+            if n not in free: continue
+            cx, cz = centre_of(n)
+            d = ((cx - x) ** 2 + (cz - z) ** 2) ** 0.5
+            if d <= within and (best is None or d < best[0]): best = (d, n)
+    return best and best[1]
+
+
+def layout_problems(levels, frame=None):
+    """Every spawn point standing in an obstacle, gate that blocks nothing, enemy no player unit can
+    reach (gates open) and piece placed off the ground; with `frame` (camera_frame_problems), also
+    a ground the camera does not show between the interface bands."""
+    problems = list(frame or [])
+    for level in levels:
+        name = level["name"]
+        boxes = obstacle_boxes(level)
+        objects = level.get("objects", [])
+        gates = [o for o in objects if o["template"] == "level/gate"]
+        spawns = level["players"] + level["enemies"]
+        for piece in spawns + objects:
+            x, _, z = piece["position"]
+            if abs(x) > GROUND_HALF_WIDTH or abs(z) > GROUND_HALF_DEPTH:
+                problems.append("%s: %s at (%g, %g) is off the ground the camera frames" % (name, piece["name"], x, z))
+        for o_name, b in boxes:
+            if b[0] < -GROUND_HALF_WIDTH or b[1] > GROUND_HALF_WIDTH or b[2] < -GROUND_HALF_DEPTH or b[3] > GROUND_HALF_DEPTH:
+                problems.append("%s: %s reaches off the ground the camera frames" % (name, o_name))
+        for s in spawns:
+            x, _, z = s["position"]
+            for o_name, b in boxes:
+                if inside(b, x, z, UNIT_RADIUS):
+                    problems.append("%s: spawn point %s stands inside %s" % (name, s["name"], o_name))
+        open_free = walk_grid(level, [])
+        for g in gates:
+            # The ground on either side of the gate, with every gate shut: one side must not reach
+            # the other except through a gate.
+            closed = walk_grid(level, gates)
+            x, _, z = g["position"]
+            ry = (g.get("rotation") or [0, 0, 0])[1] % 180
+            off = GATE_DEPTH / 2 + UNIT_RADIUS + GRID
+            sides = [(x - off, z), (x + off, z)] if ry == 90 else [(x, z - off), (x, z + off)]
+            a, b = (nearest_free(closed, sx, sz) for sx, sz in sides)
+            if a is not None and b is not None and b in flood(closed, [a]):
+                problems.append("%s: gate %s blocks nothing: the way round it is open" % (name, g["name"]))
+        reached = flood(open_free, [c for c in (nearest_free(open_free, p["position"][0], p["position"][2], within=2.0)
+                                                for p in level["players"]) if c])
+        reach = max([REACH.get(p["components"][0].preset, 1.2) for p in level["players"]] or [1.2])
+        for e in level["enemies"]:
+            x, _, z = e["position"]
+            r = reach + UNIT_RADIUS
+            if not any((cx - x) ** 2 + (cz - z) ** 2 <= r * r for cx, cz in map(centre_of, reached)):
+                problems.append("%s: enemy %s cannot be reached by any player unit" % (name, e["name"]))
+    return problems
+
+
+# The interface bands at the 1080 x 1920 reference (the HUD in levels.py): the top controls end
+# 166 below the top edge, the bottom ones (and the tutorial banner beside them) 284 above the bottom.
+REFERENCE = (1080, 1920)
+TOP_BAND = 166
+BOTTOM_BAND = 284
+
+
+def camera_frame_problems(camera, ground):
+    """The ground's corners as the level camera sees them on a 9:16 screen: each inside the screen
+    and between the bands. `camera`: position, pitch about x (degrees), vertical field of view;
+    `ground`: its half width and half depth."""
+    import math
+    (px, py, pz), pitch, fov = camera
+    hw, hd = ground
+    p = math.radians(pitch)
+    fwd = (0.0, -math.sin(p), math.cos(p)); up = (0.0, math.cos(p), math.sin(p))
+    t = math.tan(math.radians(fov) / 2); aspect = REFERENCE[0] / REFERENCE[1]
+    problems = []
+    for cx in (-hw, hw):
+        for cz in (-hd, hd):
+            r = (cx - px, -py, cz - pz)
+            depth = r[1] * fwd[1] + r[2] * fwd[2]
+            if depth <= 0:
+                problems.append("camera: the ground's corner (%g, %g) is behind the camera" % (cx, cz)); continue
+            sx = (r[0] / depth / (t * aspect) + 1) / 2 * REFERENCE[0]
+            sy = (1 - (r[1] * up[1] + r[2] * up[2]) / depth / t) / 2 * REFERENCE[1]  # from the top
+            if not (0 <= sx <= REFERENCE[0] and TOP_BAND <= sy <= REFERENCE[1] - BOTTOM_BAND):
+                problems.append("camera: the ground's corner (%g, %g) shows at (%.0f, %.0f), outside the field's "
+                                "part of the screen" % (cx, cz, sx, sy))
+    return problems
+
+
+def shipped_camera_frame(out):
+    rig = out.read_json(ASSETS + "templates/level/camera_rig.json")["root"]
+    cam = next(c for c in rig["children"] if c["name"] == "Main Camera")
+    fov = next(c for c in cam["components"] if c["type"] == "Camera")["fieldOfView"]
+    field = out.read_json(ASSETS + "templates/level/ground.json")["root"]
+    ground = next(c for c in field["children"] if c["name"] == "Ground")
+    return camera_frame_problems((cam["position"], cam["rotation"][0], fov), (ground["scale"][0] / 2, ground["scale"][2] / 2))

@@ -22,9 +22,29 @@ TEXTS = {
             "English": "The gate opens while someone stands on the yellow button.",
             "Russian": "Ворота открыты, пока кто-то стоит на жёлтой кнопке.",
         },
-        "tutorial.level_05": {
-            "English": "Spinning blades cut deep. Pickups make a warrior stronger.",
-            "Russian": "Вращающиеся лезвия ранят больно. Бонусы делают воина сильнее.",
+        "tutorial.blades": {
+            "English": "Spinning blades cut deep. They stop while someone stands on the button.",
+            "Russian": "Вращающиеся лезвия ранят больно. Они стоят, пока кто-то на кнопке.",
+        },
+        "tutorial.replay": {
+            "English": "Every round replays the paths drawn before: give each unit its own job.",
+            "Russian": "Каждый раунд повторяет прежние пути: дайте каждому бойцу своё дело.",
+        },
+        "tutorial.pickups": {
+            "English": "Sword: harder blows. Cross: more health. Take them on the way.",
+            "Russian": "Меч — удары сильнее. Крест — больше здоровья. Соберите по пути.",
+        },
+        "tutorial.water": {
+            "English": "Water stops feet, not arrows. Walk round by the shore.",
+            "Russian": "Вода держит пеших, но не стрелы. Обходите берегом.",
+        },
+        "tutorial.three": {
+            "English": "Three units, three lanes: one round for each.",
+            "Russian": "Три бойца, три дороги: по раунду на каждого.",
+        },
+        "tutorial.mage": {
+            "English": "A mage's fire burns everyone near where it lands. Come from two sides.",
+            "Russian": "Огонь мага жжёт всех рядом. Заходите с двух сторон.",
         },
     },
     "hud": {

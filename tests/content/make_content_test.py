@@ -159,6 +159,67 @@ class ScriptedDrags(unittest.TestCase):
                 self.assertEqual(levels.drag_problems([self.level(drag)]), expected)
 
 
+class LayoutChecks(unittest.TestCase):
+    """The layout check on the field itself: a warrior below a wall across the field with a 2.4
+    gap at x = 0 and a guard above it; each case breaks the layout one way."""
+
+    def level(self, obstacles=None, objects=None, players=None, enemies=None):
+        return {"name": "Level_T",
+                "obstacles": obstacles if obstacles is not None else [
+                    level_pieces.obstacle("WallLeft", "stone", -3.6, 0, 4.8, 1.2, 1.2),
+                    level_pieces.obstacle("WallRight", "stone", 3.6, 0, 4.8, 1.2, 1.2)],
+                "players": players or [level_pieces.player_spawn("PlayerSpawn_1", "player_melee", 0, -8)],
+                "enemies": enemies or [level_pieces.enemy_spawn("EnemySpawn_1", "enemy_melee", 0, 6)],
+                "objects": objects if objects is not None else [level_pieces.gate("Gate", 0, 0)],
+                "scripts": {}}
+
+    def test_layouts(self):
+        piece = level_pieces
+        boxed_in = [piece.obstacle("Wall", "stone", 0, 3, 12, 1.2, 1.2)]
+        cases = [
+            ("a gate in the gap", self.level(), []),
+            ("a warrior spawned in a rock",
+             self.level(obstacles=[piece.obstacle("Rock", "stone", 0.2, -7.8, 2, 1, 2)], objects=[]),
+             ["Level_T: spawn point PlayerSpawn_1 stands inside Rock"]),
+            ("a guard spawned against a wall's side (within a unit's width)",
+             self.level(enemies=[piece.enemy_spawn("EnemySpawn_1", "enemy_melee", 1.4, 0.2)]),
+             ["Level_T: spawn point EnemySpawn_1 stands inside WallRight"]),
+            ("a gate beside the gap", self.level(objects=[piece.gate("Gate", 0, -3)]),
+             ["Level_T: gate Gate blocks nothing: the way round it is open"]),
+            ("a gate turned across the gap's way", self.level(objects=[piece.gate("Gate", 0, 0, ry=90)]),
+             ["Level_T: gate Gate blocks nothing: the way round it is open"]),
+            ("a guard walled in for a warrior", self.level(obstacles=boxed_in, objects=[]),
+             ["Level_T: enemy EnemySpawn_1 cannot be reached by any player unit"]),
+            # An archer shoots 4.5 far: the guard 3 beyond a wall is within its reach.
+            ("a guard across a wall from an archer",
+             self.level(obstacles=boxed_in, objects=[],
+                        players=[piece.player_spawn("PlayerSpawn_1", "player_archer", 0, -8)]), []),
+            ("a guard off the ground", self.level(enemies=[piece.enemy_spawn("EnemySpawn_1", "enemy_melee", 0, 10.5)]),
+             ["Level_T: EnemySpawn_1 at (0, 10.5) is off the ground the camera frames"]),
+            ("a wall reaching off the ground",
+             self.level(obstacles=[piece.obstacle("Wall", "stone", 4.5, 3, 4, 1.2, 1.2)], objects=[]),
+             ["Level_T: Wall reaches off the ground the camera frames"]),
+        ]
+        for name, level, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(levels.layout_problems([level]), expected)
+
+    def test_camera_frame(self):
+        # The shipped camera (23.5 up, 16 behind, 60 degrees down, 50 degrees of view) shows the
+        # 12 x 20 ground between the bands; a narrower view or a wider ground does not.
+        shipped = ([0, 23.5, -16], 60, 50)
+        self.assertEqual(levels.camera_frame_problems(shipped, (6, 10)), [])
+        for name, camera, ground, corner in [
+            ("narrower view", ([0, 23.5, -16], 60, 40), (6, 10), "(-6, -10)"),
+            ("wider ground", shipped, (7, 10), "(-7, -10)"),
+            ("deeper ground", shipped, (6, 12), "(-6, -12)"),
+        ]:
+            with self.subTest(name):
+                problems = levels.camera_frame_problems(camera, ground)
+                self.assertTrue(any(corner in p and "outside the field's part of the screen" in p for p in problems),
+                                "\n".join(problems) or "no problem")
+
+
 class Checkout(unittest.TestCase):
     """A copy of the real content, built by the real generators."""
 

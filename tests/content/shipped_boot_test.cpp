@@ -163,8 +163,15 @@ TEST_F(ShippedBoot, EveryLevelHearsTestersTapsOnPressureButtons) {
 TEST_F(ShippedBoot, TheTutorialBannerHidesNothingOfTheField) {
     Platform::Screen::SetSize(540, 960);
     ASSERT_TRUE(Platform::SceneManager::LoadScene("Boot"));
+    const Ironvale::LevelsList* list = Ironvale::LevelsList::Instance();
+    ASSERT_NE(list, nullptr);
     int banners = 0;
-    for (const char* level : {"Level_01", "Level_04", "Level_05"}) {
+    int withText = 0;
+    for (const auto& settings : list->levels) {
+        ASSERT_NE(settings, nullptr);
+        if (settings->tutorialString.empty()) continue;
+        ++withText;
+        const std::string level = settings->scene;
         ASSERT_TRUE(Platform::SceneManager::LoadScene(level)) << level;
         engine->RunFrames(90);  // the view has finished showing
         const Platform::GameObject* view = Platform::GameObject::Find("TutorialView");
@@ -211,7 +218,8 @@ TEST_F(ShippedBoot, TheTutorialBannerHidesNothingOfTheField) {
         EXPECT_LE(right, 540.f + 0.5f) << level;
         ++banners;
     }
-    EXPECT_EQ(banners, 3);
+    EXPECT_EQ(banners, withText);
+    EXPECT_GE(banners, 8) << "every new thing on the field is introduced with a banner";
     Platform::Screen::Reset();
 }
 

@@ -6,11 +6,9 @@
         same with one job and with several.
     solver_checks.py refuses IRONVALE SHIPPED_ASSETS WORK
         bad input exits 2 with one line, no win within the budget exits 1 and writes no script.
-    solver_checks.py level IRONVALE SHIPPED_ASSETS WORK JOBS LEVEL INDEX BUDGET [--won-in-one-round-today]
+    solver_checks.py level IRONVALE SHIPPED_ASSETS WORK JOBS LEVEL INDEX BUDGET
         a shipped level is won, its script replays to the win, and from the third level on one
-        round does not win (the replay must matter). A level marked --won-in-one-round-today is one
-        known to break that rule: it must still be won, and the check fails once it no longer
-        breaks the rule, so that the mark is taken off.
+        round does not win (the replay must matter).
 """
 import json
 import os
@@ -131,7 +129,7 @@ def refuses(ironvale, shipped, work):
     check(not os.path.exists(script), "budget too small: no script is written")
 
 
-def level(ironvale, shipped, work, jobs, name, index, budget, known_one_round):
+def level(ironvale, shipped, work, jobs, name, index, budget):
     work = fresh(work)
     p, r, script = solve(ironvale, shipped, name, work, jobs, ["--budget", budget, "--samples", "0"])
     print(p.stderr.strip())
@@ -143,14 +141,8 @@ def level(ironvale, shipped, work, jobs, name, index, budget, known_one_round):
           "%s: the found script replays to the win in sim (got %s in %s rounds)" % (name, result, rounds))
     if int(index) < 3:
         return
-    one_round = r["fewest_rounds"] == 1
-    if known_one_round:
-        if one_round:
-            print("%s breaks the replay rule: won in 1 round (a known breach, marked until the level is reworked)" % name)
-        check(one_round, "%s no longer wins in one round: take it off the list of levels won in one round today" % name)
-    else:
-        check(not one_round, "%s breaks the replay rule: won in 1 round" % name)
-        check(1 in r["ruled_out_rounds"], "%s: one round was not ruled out within the budget" % name)
+    check(r["fewest_rounds"] != 1, "%s breaks the replay rule: won in 1 round" % name)
+    check(1 in r["ruled_out_rounds"], "%s: one round was not ruled out within the budget" % name)
 
 
 def main(argv):
@@ -160,7 +152,7 @@ def main(argv):
     elif what == "refuses":
         refuses(argv[2], argv[3], argv[4])
     elif what == "level":
-        level(argv[2], argv[3], argv[4], int(argv[5]), argv[6], argv[7], argv[8], "--won-in-one-round-today" in argv)
+        level(argv[2], argv[3], argv[4], int(argv[5]), argv[6], argv[7], argv[8])
     else:
         print("unknown check " + what)
         return 2
