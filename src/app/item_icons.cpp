@@ -104,6 +104,9 @@ struct IconStudio::Impl {
     int32_t Canvas = 0;  // samples per side
     Platform::GameObject* CameraObject = nullptr;
     Platform::GameObject* LightObject = nullptr;
+    // What the studio changed for the rest of the run, given back when it closes.
+    int32_t ScreenWidth = 0, ScreenHeight = 0;
+    Color Ambient;
 
     Platform::Camera& Lens() const { return *CameraObject->GetComponent<Platform::Camera>(); }
 
@@ -143,12 +146,17 @@ IconStudio::~IconStudio() {
     if (_impl->CameraObject != nullptr) Platform::Object::DestroyImmediate(_impl->CameraObject);
     if (_impl->LightObject != nullptr) Platform::Object::DestroyImmediate(_impl->LightObject);
     _impl->Render.reset();
+    Platform::Screen::SetSize(_impl->ScreenWidth, _impl->ScreenHeight);
+    Platform::Render::RenderSettings::SetAmbientLight(_impl->Ambient);
 }
 
 std::unique_ptr<IconStudio> IconStudio::Open(int32_t side) {
     auto impl = std::make_unique<Impl>();
     impl->Side = side;
     impl->Canvas = side * kSamples;
+    impl->ScreenWidth = Platform::Screen::Width();
+    impl->ScreenHeight = Platform::Screen::Height();
+    impl->Ambient = Platform::Render::RenderSettings::AmbientLight();
     impl->Render = std::make_unique<Platform::Render::RenderModule>();
     Platform::Render::WindowOptions options;
     options.Width = impl->Canvas;
