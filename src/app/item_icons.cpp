@@ -1,11 +1,8 @@
 #include "app/item_icons.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 
 #include "customizer/customizer_object_config.h"
@@ -44,7 +41,7 @@ constexpr float kBodyPitch = -12.f;
 constexpr float kWeaponTilt = 25.f;
 // The sun comes from the upper left, in front of the model, a little softer than on the field (so
 // steel and white keep their shading); the ambient light is the field's.
-const Vector3 kLightTravel = glm::normalize(Vector3(0.6f, -0.65f, 0.45f));
+const Vector3 kLightTravel = Platform::Math::Normalize(Vector3(0.6f, -0.65f, 0.45f));
 constexpr Color kLightColor{1.f, 0.96f, 0.9f, 1.f};
 constexpr float kLightIntensity = 0.8f;
 constexpr Color kAmbient{0.45f, 0.48f, 0.55f, 1.f};
@@ -56,8 +53,8 @@ bool ModelBounds(const Platform::GameObject& object, Bounds& out) {
         Bounds box;
         if (!renderer->WorldBounds(box)) continue;
         if (!any) out = box;
-        out.Min = glm::min(out.Min, box.Min);
-        out.Max = glm::max(out.Max, box.Max);
+        out.Min = Platform::Math::Min(out.Min, box.Min);
+        out.Max = Platform::Math::Max(out.Max, box.Max);
         any = true;
     }
     return any;
@@ -68,7 +65,7 @@ bool ModelBounds(const Platform::GameObject& object, Bounds& out) {
 // its grip (the model's origin) runs up and to the right, that far end at the top.
 Quaternion WeaponTurn(const Bounds& local) {
     const Vector3 size = local.Max - local.Min;
-    const Vector3 reach = glm::max(glm::abs(local.Min), glm::abs(local.Max));
+    const Vector3 reach = Platform::Math::Max(Platform::Math::Abs(local.Min), Platform::Math::Abs(local.Max));
     int32_t thin = 0, reaching = -1;
     for (int32_t axis = 1; axis < 3; ++axis)
         if (size[axis] < size[thin]) thin = axis;
@@ -77,14 +74,13 @@ Quaternion WeaponTurn(const Bounds& local) {
     Vector3 along(0.f), facing(0.f);
     along[reaching] = local.Max[reaching] >= -local.Min[reaching] ? 1.f : -1.f;
     facing[thin] = 1.f;
-    const Vector3 third = glm::cross(along, facing);
-    // Where those axes go: the camera looks along +Z, so the viewer is at -Z.
-    const Vector3 toAlong = glm::normalize(Vector3(1.f, 1.f, 0.f));
+    // Where those axes go: the camera looks along +Z, so the viewer is at -Z. A look rotation
+    // takes +Z to its forward and +Y to its up: through it and back, `facing` goes to the viewer
+    // and `along` to the diagonal.
+    const Vector3 toAlong = Platform::Math::Normalize(Vector3(1.f, 1.f, 0.f));
     const Vector3 toFacing(0.f, 0.f, -1.f);
-    const Vector3 toThird = glm::cross(toAlong, toFacing);
-    const glm::mat3 from(along, facing, third);
-    const glm::mat3 to(toAlong, toFacing, toThird);
-    const Quaternion lay = glm::quat_cast(to * glm::transpose(from));
+    const Quaternion lay = Platform::Math::LookRotation(toFacing, toAlong) *
+                           Platform::Math::Inverse(Platform::Math::LookRotation(facing, along));
     return Platform::Math::AngleAxis(kWeaponTilt, toAlong) * lay;
 }
 
@@ -210,7 +206,7 @@ ItemIcon IconStudio::Draw(const Platform::GameObject& model, IconPose pose) {
 
     // A first picture framed by the box (which may be loose for turned parts), then the tight
     // frame of what it covers.
-    const float depth = glm::length(box.Size()) + 0.1f;
+    const float depth = Platform::Math::Length(box.Size()) + 0.1f;
     float half = std::max(box.Size().x, box.Size().y) * 0.5f;
     Vector3 center = box.Center();
     std::vector<uint8_t> covered;
@@ -268,22 +264,6 @@ ItemIcon IconStudio::Draw(const Platform::GameObject& model, IconPose pose) {
 
 namespace {
 
-bool WritePng(const std::filesystem::path& file, const ItemIcon& icon) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::vector<uint8_t> png;
-    const auto append = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<uint8_t>*>(context);
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        out->insert(out->end(), bytes, bytes + size);
-    };
-    if (stbi_write_png_to_func(append, &png, icon.Side, icon.Side, 4, icon.Rgba.data(), icon.Side * 4) == 0) return false;
-    std::FILE* out = std::fopen(file.string().c_str(), "wb");
-    if (out == nullptr) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    return std::fclose(out) == 0 && written;
-}
-
 // The config files of one catalogue folder, by name.
 std::vector<std::string> ConfigNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -328,9 +308,8 @@ int32_t RenderItemIcons(const std::filesystem::path& out, int32_t side, std::ost
             if (icon.Side == 0) {
                 Platform::Log::Error(Platform::Format("render-icons: the model of |{0}| shows nothing", path));
                 ++problems;
-            } else if (!WritePng(file, icon)) {
-                Platform::Log::Error(Platform::Format("render-icons: |{0}| could not be written", file.string()));
-                ++problems;
+            } else if (!Platform::Render::WritePng(file, icon.Rgba, icon.Side, icon.Side)) {
+                ++problems;  // the line saying why is logged
             } else {
                 report << "render-icons: " << file.string() << '\n';
             }
