@@ -181,7 +181,7 @@ std::unique_ptr<IconStudio> IconStudio::Open(int32_t side) {
     Platform::Render::Light& sun = impl->LightObject->AddComponent<Platform::Render::Light>();
     sun.SetColor(kLightColor);
     sun.SetIntensity(kLightIntensity);
-    // Small pictures read better without self-shadowing speckles.
+    // Small pictures read better without the model shadowing itself in blotches.
     sun.SetShadows(Platform::Render::LightShadows::None);
     return std::unique_ptr<IconStudio>(new IconStudio(std::move(impl)));
 }
