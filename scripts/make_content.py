@@ -4,6 +4,10 @@
     python3 scripts/make_content.py              regenerate the files in this checkout
     python3 scripts/make_content.py --out DIR    write them under DIR instead (DIR/assets/..., DIR/tests/...)
     python3 scripts/make_content.py --check      regenerate into a temporary tree and compare with the checkout
+    python3 scripts/make_content.py --renderer build/dev/ironvale
+                                                 also draw the item icons with the built game (see
+                                                 scripts/content/item_icons.py); without it the
+                                                 checked-in icons are kept if their inputs are unchanged
 
 scripts/content/manifest.json says which files under assets/ are generated, and by which
 generator, and which are written by hand; every file under assets/ is in exactly one of the two.
@@ -25,7 +29,7 @@ MANIFEST = os.path.join("scripts", "content", "manifest.json")
 # Every generator is a module of scripts/content with a generate(out). The order matters where one
 # reads what another writes: the levels copy the unit presets that battle writes, and the font keeps every letter the texts before it use.
 GENERATORS = ["unit_looks", "battle", "sounds", "level_templates", "level_objects", "localization", "levels",
-              "tutorial_pointer", "hud_sprites", "font"]
+              "tutorial_pointer", "hud_sprites", "font", "item_icons"]
 # The folders the manifest has to account for completely.
 COVERED = ["assets"]
 
@@ -103,10 +107,12 @@ def differences(written, built, source):
     return problems
 
 
-def build(out_root, source, manifest, generators):
-    """Runs the generators in order into `out_root`; returns (written, problems)."""
+def build(out_root, source, manifest, generators, renderer=None):
+    """Runs the generators in order into `out_root`; returns (written, problems). `renderer`: the
+    built game, for the generators that draw with it (None: they keep what is checked in)."""
     generated = [path for path, owner in manifest_entries(manifest) if owner is not None]
     out = Output(out_root, source, generated)
+    out.renderer = renderer
     problems = []
     for name, generate in generators:
         out.generator = name
@@ -125,6 +131,7 @@ def main(argv=None, repo=REPO):
     parser.add_argument("--out", help="write the generated files under this directory instead of the checkout")
     parser.add_argument("--check", action="store_true",
                         help="compare the generated files with the checkout's; change nothing in it")
+    parser.add_argument("--renderer", help="the built game (ironvale), to draw the item icons with")
     args = parser.parse_args(argv)
 
     manifest = jsonio.load(os.path.join(repo, MANIFEST))
@@ -137,7 +144,8 @@ def main(argv=None, repo=REPO):
     else:
         out_root = repo
     try:
-        written, problems = build(out_root, repo, manifest, generators)
+        renderer = os.path.abspath(args.renderer) if args.renderer else None
+        written, problems = build(out_root, repo, manifest, generators, renderer)
         if args.check:
             problems += differences(written, out_root, repo)
     finally:

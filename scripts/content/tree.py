@@ -21,6 +21,7 @@ class Output:
         self.generator = None           # the generator now running, set by the build
         self.written = {}               # path -> generator that wrote it, in writing order
         self.warnings = []              # "generator: what is wrong"
+        self.renderer = None            # the built game, for generators that draw with it
 
     def write_bytes(self, path, data):
         if path in self.written:

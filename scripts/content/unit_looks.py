@@ -1,6 +1,7 @@
 """The unit looks: materials, skins, weapons, look templates, animator controllers, the dead
 body, the reach ring, the health bar and the shop catalogue for them. Change a shape or a colour
-here and run scripts/make_content.py; check-content validates the result."""
+here and run scripts/make_content.py; check-content validates the result. The catalogue's icons
+are drawn from these models (item_icons): a changed model needs them rendered again."""
 from .tree import Files
 
 FILES = Files("assets/")
@@ -119,10 +120,12 @@ SKINS = {
 for kind, items in SKINS.items():
     for key, body, trim, hat, armour in items:
         skin(kind, key, body, trim, hat, armour)
-        w(f"settings/customizer/skins/{kind}_{key}.json", {"type": "UnitSkinConfig", "Key": key, "Icon": "",
+        w(f"settings/customizer/skins/{kind}_{key}.json", {"type": "UnitSkinConfig", "Key": key,
+          "Icon": f"sprites/icons/skins/{kind}_{key}",
           "UnitSkinPrefab": {"template": f"skins/{kind}_{key}"}})
     skin(kind, "enemy", "enemy_red", "enemy_dark")
-    w(f"settings/customizer/skins/{kind}_enemy.json", {"type": "UnitSkinConfig", "Key": "enemy", "Icon": "",
+    w(f"settings/customizer/skins/{kind}_enemy.json", {"type": "UnitSkinConfig", "Key": "enemy",
+      "Icon": f"sprites/icons/skins/{kind}_enemy",
       "UnitSkinPrefab": {"template": f"skins/{kind}_enemy"}})
 
 # ---------------------------------------------------------------- weapons (mount: +Y forward, -Z up)
@@ -159,7 +162,8 @@ WEAPONS = {"melee": ("sword", ["sword", "axe", "mace"]), "archer": ("bow", ["bow
            "mage": ("staff", ["staff", "fire_staff", "crystal_staff"])}
 for kind, (cat, keys) in WEAPONS.items():
     for key in keys:
-        w(f"settings/customizer/weapons/{key}.json", {"type": "UnitWeaponConfig", "Key": key, "Icon": "",
+        w(f"settings/customizer/weapons/{key}.json", {"type": "UnitWeaponConfig", "Key": key,
+          "Icon": f"sprites/icons/weapons/{key}",
           "UnitWeaponPrefab": {"template": f"weapons/{key}"}})
 
 # ---------------------------------------------------------------- categories and prices

@@ -52,6 +52,7 @@ const char* UsageText() {
            "       ironvale sim --session [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                    [--max-seconds S] [--trace-every S]\n"
            "       ironvale check-content [--assets DIR]\n"
+           "       ironvale render-icons --out DIR [--size N] [--assets DIR]\n"
 
            "       ironvale --version | --help\n";
 }
@@ -116,7 +117,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (args[i] == "play") line.Command = Mode::Play;
         else if (args[i] == "sim") line.Command = Mode::Sim;
         else if (args[i] == "check-content") line.Command = Mode::CheckContent;
-        if (args[i] == "play" || args[i] == "sim" || args[i] == "check-content") ++i;
+        else if (args[i] == "render-icons") line.Command = Mode::RenderIcons;
+        if (args[i] == "play" || args[i] == "sim" || args[i] == "check-content" || args[i] == "render-icons") ++i;
     }
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -166,6 +168,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             const auto seconds = text != nullptr ? ParseSeconds(*text) : std::nullopt;
             if (!seconds) return {std::nullopt, "--trace-every needs a number of seconds above 0"};
             line.TraceEvery = *seconds;
+        } else if (arg == "--size" && line.Command == Mode::RenderIcons) {
+            // Icons are square: one side in pixels.
+            const std::string* text = value();
+            const auto side = text != nullptr ? ParseCount(*text) : std::nullopt;
+            if (!side || *side < 16 || *side > 1024) return {std::nullopt, "render-icons --size needs a side from 16 to 1024 pixels"};
+            line.IconSize = static_cast<int32_t>(*side);
+        } else if (arg == "--out") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return {std::nullopt, "--out needs a directory"};
+            line.Out = *text;
         } else if (arg == "--size") {
             const std::string* text = value();
             const auto size = text != nullptr ? ParseSize(*text) : std::nullopt;
@@ -211,6 +223,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, "--pseudo-locale belongs to play and sim"};
     if ((line.OpenDesignerPanel || line.ShowLog) && line.Command != Mode::Play)
         return {std::nullopt, "--designer-panel, --designer-levels and --show-log belong to play"};
+    if (line.Out && line.Command != Mode::RenderIcons) return {std::nullopt, "--out belongs to render-icons"};
+    if (line.Command == Mode::RenderIcons) {
+        if (!line.Out) return {std::nullopt, "render-icons needs --out DIR (where the icons go)"};
+        if (line.Frames || line.Level || line.Screenshot || line.ShowAd || line.Script || line.Trace || line.Describe)
+            return {std::nullopt, "render-icons takes only --out, --size, --assets and --verbose"};
+    }
     if (line.Screenshot && !line.Frames) return {std::nullopt, "--screenshot needs --frames N (the frame to take)"};
     if (line.Screenshot && *line.Frames == 0) return {std::nullopt, "--screenshot needs at least one frame"};
     return {line, {}};

@@ -10,7 +10,7 @@
 
 namespace Ironvale::App {
 
-enum class Mode : int32_t { Play = 0, Sim = 1, CheckContent = 2, Version = 3, Help = 4 };
+enum class Mode : int32_t { Play = 0, Sim = 1, CheckContent = 2, Version = 3, Help = 4, RenderIcons = 5 };
 
 struct CommandLine {
     Mode Command = Mode::Play;
@@ -47,6 +47,9 @@ struct CommandLine {
     bool OpenDesignerPanel = false;
     bool OpenDesignerLevels = false;  // the panel with its level list open
     bool ShowLog = false;
+    // render-icons: the folder the item icons go to (skins/, weapons/) and their side in pixels.
+    std::optional<std::filesystem::path> Out;
+    int32_t IconSize = 128;
 };
 
 // The longest a headless level may be asked to run: a day of game time.

@@ -10,6 +10,7 @@
 
 #include "app/check_content.h"
 #include "app/command_line.h"
+#include "app/item_icons.h"
 #include "app/level_sim.h"
 #include "app/project_setup.h"
 #include "customizer/dead_body.h"
@@ -382,6 +383,23 @@ int Run(const Ironvale::App::CommandLine& line) {
     return Platform::Render::RunWindowed(engine, render);
 }
 
+// render-icons: the shop's item icons from the loaded content, with no stored settings touched.
+int RenderIcons(const Ironvale::App::CommandLine& line) {
+    const auto assets = Platform::AssetStore::ResolveRoot(line.Assets);
+    if (const std::string why = Ironvale::App::NotAnAssetsFolder(assets); !why.empty()) return Refuse(why);
+    Platform::Log::SetTerminalLevel(line.Verbose ? Platform::LogLevel::Info : Platform::LogLevel::Warning);
+    Platform::Prefs::OpenInMemory();
+    Platform::AssetStore::SetRoot(assets);
+    const Platform::ProjectSettings& settings = Platform::ProjectSettings::Load(assets);
+    if (!Platform::ProjectSettings::LoadProblems().empty())
+        return Refuse(Platform::ProjectSettings::LoadProblems().front().ToString());
+    Ironvale::App::ApplyProjectSettings(settings);
+    Platform::Engine engine(Platform::EngineConfig{});
+    const int32_t problems = Ironvale::App::RenderItemIcons(*line.Out, line.IconSize, std::cout);
+    if (problems > 0) return Fail(std::to_string(problems) + " icon(s) could not be made");
+    return 0;
+}
+
 // What the program wrote on standard output must have arrived.
 int Finish(int code) {
     std::cout.flush();
@@ -418,6 +436,7 @@ int main(int argc, char** argv) {
                       << (errors == 0 ? std::string("no problems") : std::to_string(errors) + " problem(s)") << '\n';
             return Finish(errors == 0 ? 0 : 1);
         }
+        case Ironvale::App::Mode::RenderIcons: return Finish(RenderIcons(*parsed.Line));
         default: break;
     }
     std::signal(SIGINT, OnSignal);

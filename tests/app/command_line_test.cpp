@@ -67,6 +67,14 @@ const ArgsCase kCases[] = {
     {{"play", "--pseudo-locale", "--level", "Level_01"}, true, Mode::Play, std::nullopt},
     {{"sim", "--level", "Level_01", "--pseudo-locale"}, true, Mode::Sim, std::nullopt},
     {{"check-content", "--pseudo-locale"}, false, Mode::Play, std::nullopt},  // nothing is shown
+    // The item icons: a folder to write to, a square side.
+    {{"render-icons", "--out", "icons", "--size", "96"}, true, Mode::RenderIcons, std::nullopt},
+    {{"render-icons", "--out", "icons"}, true, Mode::RenderIcons, std::nullopt},
+    {{"render-icons", "--size", "128"}, false, Mode::Play, std::nullopt},                    // where to?
+    {{"render-icons", "--out", "icons", "--size", "96x96"}, false, Mode::Play, std::nullopt},  // one side
+    {{"render-icons", "--out", "icons", "--size", "8"}, false, Mode::Play, std::nullopt},     // unreadable
+    {{"render-icons", "--out", "icons", "--frames", "3"}, false, Mode::Play, std::nullopt},
+    {{"play", "--out", "icons"}, false, Mode::Play, std::nullopt},
 };
 
 class CommandLineArgs : public testing::TestWithParam<ArgsCase> {};
@@ -96,6 +104,11 @@ TEST(CommandLine, FlagsCarryTheirValues) {
     EXPECT_EQ(level.Line->Level, "Level_03");
     EXPECT_EQ(level.Line->Trace, "-");
     EXPECT_DOUBLE_EQ(level.Line->MaxSeconds, 2.5);
+    const auto icons = ParseCommandLine({"render-icons", "--out", "/tmp/icons", "--size", "64"});
+    ASSERT_TRUE(icons.Line) << icons.Error;
+    EXPECT_EQ(icons.Line->Out, std::filesystem::path("/tmp/icons"));
+    EXPECT_EQ(icons.Line->IconSize, 64);
+    EXPECT_EQ(ParseCommandLine({"render-icons", "--out", "i"}).Line->IconSize, 128);
 }
 
 // A window with no display would open nowhere and run for ever: the run refuses instead.

@@ -10,14 +10,16 @@ import os
 import shutil
 import sys
 import tempfile
+import struct
 import unittest
+import zlib
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "scripts"))
 sys.dont_write_bytecode = True
 
 import make_content  # noqa: E402
-from content import levels, level_pieces  # noqa: E402
+from content import item_icons, levels, level_pieces, png  # noqa: E402
 
 
 def alpha(out):
@@ -239,7 +241,10 @@ class Checkout(unittest.TestCase):
         for folder in ("assets", "tests/levels", "tests/flow"):
             shutil.copytree(os.path.join(REPO, folder), os.path.join(self.repo, folder))
         os.makedirs(os.path.join(self.repo, "scripts/content"))
-        shutil.copy(os.path.join(REPO, make_content.MANIFEST), os.path.join(self.repo, make_content.MANIFEST))
+        # The icons' stamp and the code the icons are drawn and packed with.
+        for path in [make_content.MANIFEST, item_icons.STAMP] + item_icons.CODE:
+            os.makedirs(os.path.dirname(os.path.join(self.repo, path)), exist_ok=True)
+            shutil.copy(os.path.join(REPO, path), os.path.join(self.repo, path))
 
     def run_check(self):
         errors = io.StringIO()
@@ -290,6 +295,83 @@ class Checkout(unittest.TestCase):
         status, errors = self.run_check()
         self.assertEqual(status, 1)
         self.assertIn("battle: assets/resources/Settings/StaticGlobalSettings.json: WinEffect", errors)
+
+    def test_icons_drawn_from_other_inputs_fail_and_say_to_render_again(self):
+        stamp = os.path.join(self.repo, item_icons.STAMP)
+        model = "assets/templates/skins/melee_knight.json"
+        drawn_from = make_content.jsonio.load(stamp)["inputs"][model].encode()
+        cases = [
+            # The knight's model changed after its icon was drawn.
+            ("a changed model", lambda: self.edit(item_icons.STAMP, lambda d: d.replace(drawn_from, b"0" * 64)), model),
+            ("changed drawing code", lambda: self.edit("src/app/item_icons.cpp", lambda d: d + b"\n"),
+             "src/app/item_icons.cpp"),
+            ("another icon side", lambda: self.edit(item_icons.STAMP, lambda d: d.replace(
+                b'"side": %d' % item_icons.SIDE, b'"side": 7')), "the icon side (7, now %d)" % item_icons.SIDE),
+            ("no stamp at all", lambda: os.remove(stamp), "the icon side (None"),
+        ]
+        for name, fault, named in cases:
+            with self.subTest(name):
+                self.setUp()
+                fault()
+                status, errors = self.run_check()
+                self.assertEqual(status, 1)
+                self.assertIn("item_icons: the item icons were drawn from other inputs", errors)
+                self.assertIn(named, errors)
+                self.assertIn(item_icons.RERENDER, errors)
+
+    def test_a_missing_icon_fails_and_says_to_render(self):
+        os.remove(os.path.join(self.repo, "assets/sprites/icons/weapons/axe.png"))
+        status, errors = self.run_check()
+        self.assertEqual(status, 1)
+        self.assertIn("assets/sprites/icons/weapons/axe.png: no icon for assets/settings/customizer/weapons/axe.json", errors)
+
+
+class IconPacking(unittest.TestCase):
+    """The icons' PNG reading and palette packing (scripts/content/png.py)."""
+
+    def test_every_row_filter_is_undone(self):
+        # A 3 x 2 RGBA picture, each row stored through one filter, as another writer may choose.
+        rows = [bytes(range(10, 22)), bytes(range(200, 212))]
+
+        def paeth(a, b, c):
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            return a if pa <= pb and pa <= pc else b if pb <= pc else c
+
+        def filtered(kind, row, prev):
+            left = lambda i: row[i - 4] if i >= 4 else 0
+            up_left = lambda i: prev[i - 4] if i >= 4 else 0
+            predict = [lambda i: 0, left, lambda i: prev[i], lambda i: (left(i) + prev[i]) // 2,
+                       lambda i: paeth(left(i), prev[i], up_left(i))][kind]
+            return bytes([kind]) + bytes((row[i] - predict(i)) & 255 for i in range(len(row)))
+
+        for kind in range(5):
+            with self.subTest(filter=kind):
+                raw = filtered(kind, rows[0], bytes(12)) + filtered(kind, rows[1], rows[0])
+                data = (b"\x89PNG\r\n\x1a\n" + png._chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 6, 0, 0, 0))
+                        + png._chunk(b"IDAT", zlib.compress(raw)) + png._chunk(b"IEND", b""))
+                self.assertEqual(png.decode_rgba(data), (3, 2, rows))
+
+    def test_palette_keeps_few_colours_exactly_and_bounds_many(self):
+        # Few colours: every pixel keeps its colour; fully transparent ones share one entry.
+        few = [bytes([255, 0, 0, 255, 9, 9, 9, 0, 0, 0, 255, 128]), bytes([1, 2, 3, 0, 255, 0, 0, 255, 0, 0, 255, 128])]
+        palette, indices = png.quantize(few)
+        self.assertEqual(sorted(palette), sorted([(0, 0, 0, 0), (0, 0, 255, 128), (255, 0, 0, 255)]))
+        for row, line in zip(few, indices):
+            for x, i in enumerate(line):
+                pixel = tuple(row[x * 4:x * 4 + 4])
+                self.assertEqual(palette[i], pixel if pixel[3] else (0, 0, 0, 0))
+        # Opaque entries last, so the transparency chunk stops before them.
+        self.assertEqual([c[3] for c in palette], sorted(c[3] for c in palette))
+        # Many colours: at most 256 entries, each pixel close to its entry.
+        many = [bytes(v for x in range(64) for v in (x * 4, y * 4, (x * y) % 256, 255)) for y in range(64)]
+        palette, indices = png.quantize(many)
+        self.assertLessEqual(len(palette), 256)
+        worst = max(abs(palette[i][k] - row[x * 4 + k]) for row, line in zip(many, indices)
+                    for x, i in enumerate(line) for k in range(4))
+        self.assertLess(worst, 48)
+        data = png.encode_palette(64, 64, palette, indices)
+        self.assertEqual(data[24:26], bytes([8, 3]), "8-bit palette image")
 
 
 if __name__ == "__main__":

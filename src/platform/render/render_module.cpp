@@ -76,6 +76,16 @@ bool RenderModule::SaveScreenshot(const std::filesystem::path& file) {
         Log::Error(Format("Screenshot: no frame has been drawn, |{0}| not written", file.string()));
         return false;
     }
+    if (!WritePng(file, rgba, w, h)) return false;
+    Log::Info(Format("Screenshot: |{0}| ({1}x{2})", file.string(), w, h));
+    return true;
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        Log::Error(Format("PNG: |{0}|: {1}x{2} pixels do not match {3} bytes", file.string(), w, h, rgba.size()));
+        return false;
+    }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     // Encoded in memory and written by us, so that a full disk or a failing close is noticed.
@@ -86,25 +96,24 @@ bool RenderModule::SaveScreenshot(const std::filesystem::path& file) {
         out->insert(out->end(), bytes, bytes + size);
     };
     if (stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4) == 0 || png.empty()) {
-        Log::Error(Format("Screenshot: |{0}| could not be encoded", file.string()));
+        Log::Error(Format("PNG: |{0}| could not be encoded", file.string()));
         return false;
     }
     std::FILE* out = std::fopen(file.string().c_str(), "wb");
     if (out == nullptr) {
-        Log::Error(Format("Screenshot: |{0}| could not be written ({1})", file.string(), std::strerror(errno)));
+        Log::Error(Format("PNG: |{0}| could not be written ({1})", file.string(), std::strerror(errno)));
         return false;
     }
     const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size() && std::fflush(out) == 0;
     const int writeError = errno;
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed) {
-        Log::Error(Format("Screenshot: |{0}| could not be written ({1})", file.string(),
+        Log::Error(Format("PNG: |{0}| could not be written ({1})", file.string(),
                           std::strerror(written ? errno : writeError)));
         // A cut-off picture is worse than none; devices and pipes are left alone.
         if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
         return false;
     }
-    Log::Info(Format("Screenshot: |{0}| ({1}x{2})", file.string(), w, h));
     return true;
 }
 

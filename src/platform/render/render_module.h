@@ -68,6 +68,11 @@ private:
     OverlayDrawer _overlay;
 };
 
+// Writes RGBA rows from the top (`width` × `height`, 4 bytes a pixel) as a PNG; false with an
+// error line naming the file when it cannot be encoded or written completely (a cut-off file is
+// removed).
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int32_t width, int32_t height);
+
 // Runs the engine in its window until it quits: as many frames as wall time needs (at most
 // MaxFramesPerTick a tick, only the last one drawn), waiting without running frames while the
 // Application is paused, and starting again where it stopped. Returns the exit code.
