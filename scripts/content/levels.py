@@ -349,7 +349,19 @@ def shop():
             {"name": "Dim", "components": [rect([0, 0], [1, 1], size=[0, 0]), {"type": "Image", "color": DIM, "raycastTarget": True}]},
             {"name": "Panel", "components": [rect([0.5, 0.5], [0.5, 0.5], size=[1000, 1720]),
                                              image("sprites/hud_panel", "#1F2937", **SLICED)]},
-            label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[0, 780], size=[900, 100]), "Shop", 72, key="shop.title"),
+            label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[-150, 780], size=[560, 100]), "Shop", 72, key="shop.title",
+                  align="MiddleLeft"),
+            # The balance, counted on unscaled time: the game is paused while the shop is open.
+            {"name": "Coins", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], pos=[300, 780], size=[300, 100]),
+                image("sprites/hud_panel", "#111827", **SLICED),
+                {"type": "DisplayCoinCounter", "_changeTextDuration": 0.2, "_coinCounterCanvas": {"ref": "Shop"},
+                 "_coinCounterText": {"ref": "Shop/Window/Coins/Count"},
+                 "_coinsCountChannel": {"asset": "settings/CoinsCountChannel"}}],
+             "children": [
+                 {"name": "Icon", "components": [rect([0, 0.5], [0, 0.5], pivot=[0, 0.5], pos=[18, 0], size=[64, 64]),
+                                                 image("sprites/coin", preserveAspect=True)]},
+                 label("Count", rect([0, 0], [1, 1], size=[-110, 0], pos=[40, 0]), "0", 48, align="MiddleLeft")]},
             {"name": "Tabs", "components": [
                 rect([0.5, 0.5], [0.5, 0.5], pos=[0, 650], size=[940, 120]),
                 {"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"},
@@ -502,6 +514,28 @@ def session_scripts(out):
                  [{"on_event": "LevelVictory"}, {"after": 1.0, "tap": "Results/Victory/Double"},
                   {"after": 6.0, "tap": "Results/Victory/Next"},
                   {"on_event": "LevelStarted"}]})
+    # Earns the rewards of the five main levels (250 coins), then, at the first loop level where
+    # every category is open, opens the shop, buys a weapon for coins and the other five for
+    # rewarded ads until the weapons are sold out (one more try finds nothing and shows no ad),
+    # wears one, and closes the shop. Each ad takes its latency and 4 s of watching; no interstitial
+    # comes between the levels.
+    shop = []
+    for level in LEVELS[:5]:
+        shop.append({"on_event": "LevelStarted"})
+        shop += copy.deepcopy(level["scripts"]["win"])
+        shop.append({"on_event": "LevelVictory", "game_event": "StartNextLevel"})
+    weapons = "Shop/Window/Panels/tab_weapons/"
+    shop += [{"on_event": "LevelStarted"}, {"after": 0.5, "tap": "Hud/Shop/Button"},
+             {"after": 0.5, "tap": "Shop/Window/Tabs/tab_weapons"},
+             {"after": 0.5, "tap": "Shop/Window/BuyCoins"}]
+    shop += [{"after": 1.5 if i == 0 else 6.5, "tap": "Shop/Window/BuyAd"} for i in range(6)]
+    shop += [{"after": 6.5, "tap": weapons + "weapons_sword/Items/axe"},
+             {"after": 0.5, "tap": weapons + "weapons_bow/Items/longbow"},
+             {"after": 0.5, "tap": "Shop/Window/Close"}]
+    out.write_json("tests/customizer/buy_until_sold_out.session.json", {
+        "ads": {"on_show": "watch", "interstitial": {"fill": 0},
+                "rewarded": {"fill": 1, "latency": [0.5, 1.0], "length": 4}},
+        "steps": shop})
     # Starts a losing round of the first level, restarts it from the interface, and wins it at
     # double speed (the speed-up control shows once the round runs).
     out.write_json("tests/flow/Level_01.restart.json", {"steps":

@@ -9,6 +9,7 @@
 #include "core/levels_list.h"
 #include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "customizer/shop_purchases.h"
 #include "flow/coins_count_channel.h"
 #include "paths/paths_manager.h"
 #include "platform/assets/asset_store.h"
@@ -231,6 +232,31 @@ void SimTrace::WatchCoins() {
         line += std::to_string(args.CountAfter);
         Close(line);
     });
+    _purchased = Gameplay::UnitsCustomizer::ShopPurchases::OnPurchased().Subscribe(
+        _lifetime, [this](const Gameplay::UnitsCustomizer::ShopPurchase& purchase) {
+            std::string line = Open("purchase");
+            Key(line, "item");
+            AppendString(line, purchase.Item);
+            Key(line, "price");
+            line += std::to_string(purchase.Price);
+            Key(line, "balance");
+            line += std::to_string(purchase.Balance);
+            Key(line, "paid_with");
+            AppendString(line, purchase.ForAd ? "ad" : "coins");
+            Close(line);
+        });
+}
+
+void SimTrace::NoteTimeScale() {
+    const float scale = Platform::Time::TimeScale();
+    const bool first = !_timeScale.has_value();
+    if (!first && *_timeScale == scale) return;
+    _timeScale = scale;
+    if (first) return;
+    std::string line = Open("time_scale");
+    Key(line, "scale");
+    AppendNumber(line, scale);
+    Close(line);
 }
 
 void SimTrace::LevelLoad(const std::string& name) {

@@ -40,8 +40,11 @@ public:
     void Attach(LevelCore& core);
     void Detach();
 
-    // Listens to the coin wallet for the rest of the run.
+    // Listens to the coin wallet and the shop's purchases for the rest of the run.
     void WatchCoins();
+    // A "time_scale" line when the engine's time scale differs from the last one written (the
+    // first call only remembers it).
+    void NoteTimeScale();
     // A level scene has loaded (and this trace attached to it): its name and the stored progress.
     void LevelLoad(const std::string& name);
 
@@ -89,6 +92,8 @@ private:
     Platform::Subscription _status, _finish, _created, _paths, _hits;
     Platform::Ref<Gameplay::Coins::CoinsCountChannel> _coins;
     Platform::Subscription _coinsChanged;
+    Platform::Subscription _purchased;
+    std::optional<float> _timeScale;
     // Every handler above goes with the trace, detached or not.
     Platform::Lifetime _lifetime;
 };
