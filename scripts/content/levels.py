@@ -140,24 +140,24 @@ def hud():
              {"name": "Count", "components": [rect([0, 0], [1, 1], size=[-136, 0], pos=[46, 0])] +
                  text("0", 52, "MiddleLeft")}]},
     ]
-    # The shop's open control under the settings control, there until the first path is drawn,
-    # with its badge while something can be bought.
-    top.append({"name": "Shop", "components": [
-        rect([0, 1], [0, 1], pivot=[0, 1], pos=[36, -190], size=[130, 130]),
-        {"type": "CustomizerShopOpenButton", "shopButton": {"ref": "Hud/Shop/Button"}},
+    # The shop's open control, between the settings control and the level number, there until the
+    # first path is drawn, with its badge while something can be bought.
+    top.append({"name": "ShopEntry", "components": [
+        rect([0, 1], [0, 1], pivot=[0, 1], pos=[190, -36], size=[200, 130]),
+        {"type": "CustomizerShopOpenButton", "shopButton": {"ref": "Hud/ShopEntry/Shop"}},
         {"type": "CustomizerButtonWarning", "_shopConfiguration": {"asset": "settings/customizer/ShopConfiguration"},
-         "_coinsChannel": {"asset": "settings/CoinsCountChannel"}, "warningObject": {"ref": "Hud/Shop/Button/Badge"}}],
-        "children": [{"name": "Button", "components": [
+         "_coinsChannel": {"asset": "settings/CoinsCountChannel"}, "warningObject": {"ref": "Hud/ShopEntry/Shop/Badge"}}],
+        "children": [{"name": "Shop", "components": [
             rect([0, 0], [1, 1], size=[0, 0]),
             image("sprites/hud_button", SHOP_TINT, raycast=True, **SLICED),
             {"type": "Button"}, {"type": "GameEventButton", "eventName": "OpenShop"}],
             "children": [
-                {"name": "Icon", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 14], size=[66, 66]),
+                {"name": "Icon", "components": [rect([0.5, 1], [0.5, 1], pivot=[0.5, 1], pos=[0, -12], size=[60, 60]),
                                                 image("sprites/coin", preserveAspect=True)]},
-                {"name": "Caption", "components": [rect([0, 0], [1, 0], pivot=[0.5, 0], pos=[0, 6], size=[-12, 40])] +
-                    text("Shop", 30, "MiddleCenter", key="shop.open")},
+                {"name": "Caption", "components": [rect([0, 0], [1, 0], pivot=[0.5, 0], pos=[0, 8], size=[-12, 46])] +
+                    text("Shop", 36, "MiddleCenter", key="shop.open")},
                 {"name": "Badge", "active": False, "components": [
-                    rect([1, 1], [1, 1], pos=[-8, -8], size=[40, 40]),
+                    rect([1, 1], [1, 1], pos=[-10, -10], size=[44, 44]),
                     image("sprites/coin", "#EF4444", preserveAspect=True)]}]}]})
     bottom = [
         icon_button("Restart", [0, 0], [36, 48], 150, BUTTON_TINT, "icon_restart", "RestartLevel"),
@@ -525,7 +525,7 @@ def session_scripts(out):
         shop += copy.deepcopy(level["scripts"]["win"])
         shop.append({"on_event": "LevelVictory", "game_event": "StartNextLevel"})
     weapons = "Shop/Window/Panels/tab_weapons/"
-    shop += [{"on_event": "LevelStarted"}, {"after": 0.5, "tap": "Hud/Shop/Button"},
+    shop += [{"on_event": "LevelStarted"}, {"after": 0.5, "tap": "Hud/ShopEntry/Shop"},
              {"after": 0.5, "tap": "Shop/Window/Tabs/tab_weapons"},
              {"after": 0.5, "tap": "Shop/Window/BuyCoins"}]
     shop += [{"after": 1.5 if i == 0 else 6.5, "tap": "Shop/Window/BuyAd"} for i in range(6)]
