@@ -308,8 +308,8 @@ def shop_templates(out):
                 {"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"}]},
             arrow("Previous", -(1.5 * SHOP_ITEM + 24 + 60), "<"),
             arrow("Next", 1.5 * SHOP_ITEM + 24 + 60, ">")]}})
-    overlay_ = lambda name, children, tint: {"name": name, "active": False, "components": [
-        rect([0, 0], [1, 1], size=[0, 0])] + ([image("sprites/hud_panel", tint, **SLICED)] if tint else []),
+    overlay_ = lambda name, children, tint, sprite="sprites/hud_panel": {"name": name, "active": False, "components": [
+        rect([0, 0], [1, 1], size=[0, 0])] + ([image(sprite, tint, **SLICED)] if tint else []),
         "children": children}
     out.write_json(ASSETS + "templates/ui/shop_item.json", {"root": {"name": "Item", "components": [
         rect([0, 0], [0, 0], size=[SHOP_ITEM, SHOP_ITEM]),
@@ -323,7 +323,7 @@ def shop_templates(out):
          "_icon": {"ref": "Item/Icon"}, "_placeholderColor": "#5B6577"}],
         "children": [
             {"name": "Highlight", "components": [rect([0, 0], [1, 1], size=[0, 0]),
-                                                 image("sprites/hud_panel", "#22C55E", **SLICED, enabled=False)]},
+                                                 image("sprites/hud_button", "#22C55E", **SLICED, enabled=False)]},
             {"name": "Icon", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 8], size=[170, 170]),
                                             image("", "#5B6577", preserveAspect=True)]},
             overlay_("NotBought", [label("Mark", rect([0, 0], [1, 1], size=[0, 0]), "?", 120)], "#111827C0"),
@@ -332,11 +332,12 @@ def shop_templates(out):
                                                               image("sprites/hud_panel", "#15803D", **SLICED)],
                                "children": [label("Caption", rect([0, 0], [1, 1], size=[-12, 0]), "Worn", 34,
                                                   key="shop.worn")]}], None),
-            overlay_("Roulette", [], "#FDE047B0")]}})
+            overlay_("Roulette", [label("Mark", rect([0, 0], [1, 1], size=[0, 0]), "?", 120)], "#FACC15E6",
+                     sprite="sprites/hud_button")]}})
     # The purchase effect: a golden glow over the bought item until the shop closes.
     out.write_json(ASSETS + "templates/ui/shop_bought_effect.json", {"root": {"name": "BoughtEffect", "components": [
         rect([0.5, 0.5], [0.5, 0.5], size=[SHOP_ITEM + 40, SHOP_ITEM + 40]),
-        image("sprites/hud_panel", "#FBBF24A0", **SLICED)],
+        image("sprites/hud_button", "#FBBF2480", **SLICED)],
         "children": [{"name": "Coin", "components": [rect([1, 1], [1, 1], pos=[-24, -24], size=[72, 72]),
                                                      image("sprites/coin", preserveAspect=True)]}]}})
 

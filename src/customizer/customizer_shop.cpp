@@ -116,14 +116,15 @@ void CustomizerShop::Awake() {
     Platform::UI::GameEvents::Listen(this, "CloseShop", [this] { Hide(); });
     if (Platform::UI::Button* b = _adsButton.Get()) b->OnClick.Subscribe(this, [this] { GetForAdsButton(); });
     if (Platform::UI::Button* b = _closeButton.Get()) b->OnClick.Subscribe(this, [this] { Hide(); });
-}
-
-void CustomizerShop::Start() {
-    // The tabs are built while the screen is still active, so their toggles join their group;
-    // then it hides at once. Nothing was paused, so the time scale is left alone.
+    // The tabs are built at once, so the whole screen exists from the level's first frame (scripts
+    // and tests name its objects), and while it is still active, so the toggles join their group.
     CustomizerCategoryGroupSwitch* tabs = _customizerCategoryGroup.Get();
     const auto* configuration = _shopConfiguration.Get();
     if (tabs != nullptr && configuration != nullptr && !tabs->IsSetUp()) tabs->SetUpGroups(configuration->shopGroups);
+}
+
+void CustomizerShop::Start() {
+    // Then it hides. Nothing was paused, so the time scale is left alone.
     if (!_shown)
         if (Platform::UI::UIView* view = _shopView.Get()) view->Hide(true);
 }
@@ -262,6 +263,7 @@ void CustomizerShop::Reveal(const RandomShopItem& item) {
     if (!ShopPurchases::Complete(*item.Category, item.Config)) return;
     item.Category->SetSelected(item.Config);
     if (CustomizerShopItem* view = item.ShopItem) {
+        view->ShowOnItsPage();
         view->UpdateState();
         view->Select();
     }

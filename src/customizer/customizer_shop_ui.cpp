@@ -167,11 +167,14 @@ void CustomizerShopItem::SetRouletteSelectedView() {
     SetHighLighted();
     SetActive(_rouletteSelectedView, true);
     _view = View::Roulette;
-    // A list that pages shows the flashed item.
+    ShowOnItsPage();
+}
+
+void CustomizerShopItem::ShowOnItsPage() {
     for (Platform::Transform* t = GetGameObject().GetTransform().Parent(); t != nullptr; t = t->Parent())
         if (auto* list = t->GetGameObject().GetComponent<CustomizerCategoryShopList>()) {
             list->ShowItem(_config);
-            break;
+            return;
         }
 }
 

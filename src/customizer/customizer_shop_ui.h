@@ -55,6 +55,8 @@ public:
     void UnSetRouletteSelectedView();
     // Wears the item when the last refresh found it unlocked and owned.
     void Select();
+    // A list that pages turns to this item's page (the flashed one, the bought one).
+    void ShowOnItsPage();
 
     [[nodiscard]] View CurrentView() const { return _view; }
     [[nodiscard]] CustomizerCategory* Category() const { return _category; }
