@@ -533,7 +533,7 @@ def session_scripts(out):
     shop += [{"after": 6.5, "tap": weapons + "weapons_sword/Items/axe"},
              {"after": 0.5, "tap": weapons + "weapons_bow/Items/longbow"},
              {"after": 0.5, "tap": "Shop/Window/Close"}]
-    out.write_json("tests/customizer/buy_until_sold_out.session.json", {
+    out.write_json("tests/flow/buy_until_sold_out.session.json", {
         "ads": {"on_show": "watch", "interstitial": {"fill": 0},
                 "rewarded": {"fill": 1, "latency": [0.5, 1.0], "length": 4}},
         "steps": shop})
