@@ -244,6 +244,8 @@ void SimTrace::WatchCoins() {
             Key(line, "paid_with");
             AppendString(line, purchase.ForAd ? "ad" : "coins");
             Close(line);
+            // Paid for and stored: whoever watches the trace file sees it at once.
+            if (_out != nullptr) _out->flush();
         });
 }
 

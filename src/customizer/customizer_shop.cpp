@@ -76,7 +76,9 @@ Platform::Routine ShopRoulette::Roulette(RandomShopItem item, std::vector<Random
 
 void ShopRoulette::SpawnBoughtEffect(CustomizerShopItem* shopItem) {
     const Platform::GameObject* effect = _buyEffectsPrefab.Get();
-    if (effect == nullptr || shopItem == nullptr) return;
+    // A roulette that ends after the shop closed shows no effect: it would wait, unseen, for the
+    // next opening.
+    if (effect == nullptr || shopItem == nullptr || !shopItem->GetGameObject().ActiveInHierarchy()) return;
     Platform::Transform& view = shopItem->GetGameObject().GetTransform();
     Platform::GameObject& spawned = Platform::Object::Instantiate(*effect, &view, true);
     spawned.GetTransform().SetPosition(view.Position() - view.Forward());

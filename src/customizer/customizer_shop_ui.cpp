@@ -76,10 +76,8 @@ void CustomizerShopItem::Awake() {
     if (auto* button = GetComponent<Platform::UI::Button>()) button->OnClick.Subscribe(this, [this] { Select(); });
 }
 
-void CustomizerShopItem::OnDestroy() {
-    Platform::UI::GameEvents::UnlistenAll(this);
-    if (_category != nullptr) _category->OnSelectedChanged.Unsubscribe(_categorySubscription);
-}
+// The category's callback drops this view by itself once it is gone.
+void CustomizerShopItem::OnDestroy() { Platform::UI::GameEvents::UnlistenAll(this); }
 
 void CustomizerShopItem::SetUp(CustomizerCategory* category, const CustomizerObjectConfig* item) {
     if (_category != nullptr) _category->OnSelectedChanged.Unsubscribe(_categorySubscription);
@@ -377,10 +375,13 @@ void CustomizerCategoryGroupSwitch::Listen() {
     }
 }
 
+// Shown again (the shop reopens): the tab that was on comes back, refreshed. (Showing the first
+// tab instead would put two panels on screen while the second tab is on.)
 void CustomizerCategoryGroupSwitch::OnEnable() {
     if (!_setUped) return;
     Listen();
-    if (!_groups.empty()) ShowGroup(_groups.front());
+    if (const CustomizerUISwitchGroup* selected = SelectedGroup()) ShowGroup(*selected);
+    else if (!_groups.empty()) ShowGroup(_groups.front());
 }
 
 void CustomizerCategoryGroupSwitch::OnDisable() {

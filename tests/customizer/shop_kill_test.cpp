@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,6 +23,7 @@
 #include "customizer/shop_purchases.h"
 #include "flow/coins_prefs.h"
 #include "platform/assets/asset_store.h"
+#include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "testing/temp_dir.h"
 
@@ -43,9 +46,33 @@ pid_t Spawn(std::vector<std::string> args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+int Count(const fs::path& file, const std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string trace = all.str();
+    int count = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
+    return count;
+}
+
+// Waits until the trace holds `count` lines with `text`: false when the game ended or `seconds`
+// went by first. The game is not reaped (the caller kills and reaps it).
+bool WaitFor(pid_t game, const fs::path& trace, const std::string& text, int count, int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (Count(trace, text) >= count) return true;
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == game)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 // Sum of the prices paid for the first n purchases of a group.
@@ -64,6 +91,7 @@ struct Books {
     int32_t Owned = 0;
     int32_t Pending = 0;
     int32_t WornPerCategoryOverOne = 0;
+    int32_t Items = 0;  // custom items on sale
 };
 
 Books Read(const fs::path& data, const CustomizerShopConfiguration& shop) {
@@ -77,6 +105,7 @@ Books Read(const fs::path& data, const CustomizerShopConfiguration& shop) {
             const CustomizerCategory* category = ref.Get();
             int worn = category->IsSelected(category->GetDefault()) ? 1 : 0;
             for (const CustomizerObjectConfig* item : category->GetCustomConfigs()) {
+                ++books.Items;
                 books.Owned += category->IsBought(item) ? 1 : 0;
                 books.Pending += ShopPurchases::IsPending(*category, item) ? 1 : 0;
                 worn += category->IsSelected(item) ? 1 : 0;
@@ -92,7 +121,12 @@ TEST(ShopKill, CoinsSpentAlwaysMatchTheItemsOwnedOrBeingRevealed) {
     const Testing::TempDir temp("ironvale-shop-kill");
     const fs::path data = temp.Path() / "data";
     Platform::AssetStore::SetRoot(IRONVALE_SHIPPED_ASSETS);
-    const auto* shop = Platform::AssetStore::Load<CustomizerShopConfiguration>("settings/customizer/ShopConfiguration");
+    const CustomizerShopConfiguration* shop = nullptr;
+    {
+        // Only the keys and prices matter here: the items' model templates need a running game.
+        const Platform::LogCapture quiet;
+        shop = Platform::AssetStore::Load<CustomizerShopConfiguration>("settings/customizer/ShopConfiguration");
+    }
     ASSERT_NE(shop, nullptr);
     // Every category open, coins for everything.
     ASSERT_TRUE(Platform::Prefs::Open(data));
@@ -100,20 +134,29 @@ TEST(ShopKill, CoinsSpentAlwaysMatchTheItemsOwnedOrBeingRevealed) {
     Gameplay::Coins::CoinsPrefs::SetCoinsCount(kStartCoins);
     Platform::Prefs::Close();
 
+    const fs::path trace = temp.Path() / "trace.jsonl";
     const std::vector<std::string> run = {IRONVALE_PROGRAM, "sim", "--session", "--script",
-                                          IRONVALE_SHOP_SCRIPTS "/buy_in_a_row.session.json", "--assets",
-                                          IRONVALE_SHIPPED_ASSETS, "--data-dir", data.string()};
+                                          IRONVALE_SHOP_SCRIPTS "/buy_in_a_row.session.json", "--trace", trace.string(),
+                                          "--assets", IRONVALE_SHIPPED_ASSETS, "--data-dir", data.string()};
+    // Kills land once the shop is open, after a random number of this run's purchases and a
+    // random pause: however fast the machine runs the game, they fall among the purchases.
     std::mt19937 random(20261225);
-    std::uniform_int_distribution<int> pause(150, 2500);  // ms from the start to the kill
+    std::uniform_int_distribution<int> purchases(0, 3);
+    std::uniform_int_distribution<int> pause(0, 400);  // ms
     int pendingSeen = 0;
     int previousOwned = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
+        fs::remove(trace);
         const pid_t game = Spawn(run);
         ASSERT_GT(game, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        if (WaitFor(game, trace, "\"level_load\"", 1, 60)) {
+            WaitFor(game, trace, "\"purchase\"", purchases(random), 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        }
         kill(game, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(game, &status, 0), game);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "attempt " << attempt << ": the game ended by itself, status " << status;
         const Books books = Read(data, *shop);
         EXPECT_EQ(books.Spent, books.Owed) << "attempt " << attempt << ": " << books.Owned << " owned, " << books.Pending
                                            << " being revealed";
@@ -121,6 +164,7 @@ TEST(ShopKill, CoinsSpentAlwaysMatchTheItemsOwnedOrBeingRevealed) {
         EXPECT_GE(books.Owned + books.Pending, previousOwned) << "nothing paid for is lost";
         previousOwned = books.Owned + books.Pending;
         pendingSeen += books.Pending;
+        if (books.Owned + books.Pending == books.Items) break;  // sold out: nothing more to interrupt
     }
     // A start that is left alone completes what the last kill interrupted.
     const pid_t last = Spawn({IRONVALE_PROGRAM, "sim", "--session", "--max-seconds", "1", "--assets",

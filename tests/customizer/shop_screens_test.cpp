@@ -95,6 +95,14 @@ TEST_F(ShopScreens, TabsHoldAListPerCategoryWithTheDefaultItemFirstAndSwitchThei
             .GetComponent<Platform::UI::Text>()->GetColor();
     };
     EXPECT_NE(title(0), title(1));
+    // Closed and opened again: the tab that was on comes back, alone.
+    shop->Hide();
+    engine->RunFrames(30);
+    shop->Show();
+    engine->RunFrames(1);
+    EXPECT_EQ(tabs->SelectedGroup()->ShopGroup->GroupName, "shop.tab_weapons");
+    EXPECT_FALSE(tabs->Groups()[0].MainPanel->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(tabs->Groups()[1].MainPanel->GetGameObject().ActiveSelf());
 }
 
 TEST_F(ShopScreens, ALockedCategoryReadsItsLevelUntilTheLevelIsReached) {
