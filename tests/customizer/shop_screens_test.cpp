@@ -260,6 +260,7 @@ TEST_F(ShopScreens, AnItemShowsItsIconWhenThePictureLoadsAndANeutralTileOtherwis
     CustomizerShopItem* view = ItemView(0, 0, 1);
     auto* config = const_cast<Gameplay::UnitsCustomizer::CustomizerObjectConfig*>(List(0, 0)->ConfigsShopItems()[1].first);
     const std::string kept = config->Icon;
+    log = std::make_unique<Platform::LogCapture>();  // the pictures' lines only
     for (const Case c : {Case{"", false}, Case{"sprites/coin", true}, Case{"sprites/icons/skins/none_such", false},
                          Case{"../../etc/passwd", false}}) {
         config->Icon = c.Icon;
