@@ -91,6 +91,7 @@ def overlay(tutorial=None, hint=None):
 # scaler matches the width): settings, level number and coins on top; restart and, while a round
 # runs, speed-up at the bottom. Controls are at least 130 units tall, 36 from the screen edges.
 PANEL_TINT = "#FFFFFF"
+SHOP_TINT = "#7C3AEDD9"
 BUTTON_TINT = "#1F2937D9"
 SPEED_TINT = "#22C55E"
 SLICED = {"imageType": "Sliced", "spriteBorder": [40, 40, 40, 40]}
@@ -152,6 +153,25 @@ def hud():
              {"name": "Count", "components": [rect([0, 0], [1, 1], size=[-136, 0], pos=[46, 0])] +
                  text("0", 52, "MiddleLeft")}]},
     ]
+    # The shop's open control, between the settings control and the level number, there until the
+    # first path is drawn, with its badge while something can be bought.
+    top.append({"name": "ShopEntry", "components": [
+        rect([0, 1], [0, 1], pivot=[0, 1], pos=[190, -36], size=[200, 130]),
+        {"type": "CustomizerShopOpenButton", "shopButton": {"ref": "Hud/ShopEntry/Shop"}},
+        {"type": "CustomizerButtonWarning", "_shopConfiguration": {"asset": "settings/customizer/ShopConfiguration"},
+         "_coinsChannel": {"asset": "settings/CoinsCountChannel"}, "warningObject": {"ref": "Hud/ShopEntry/Shop/Badge"}}],
+        "children": [{"name": "Shop", "components": [
+            rect([0, 0], [1, 1], size=[0, 0]),
+            image("sprites/hud_button", SHOP_TINT, raycast=True, **SLICED),
+            {"type": "Button"}, {"type": "GameEventButton", "eventName": "OpenShop"}],
+            "children": [
+                {"name": "Icon", "components": [rect([0.5, 1], [0.5, 1], pivot=[0.5, 1], pos=[0, -12], size=[60, 60]),
+                                                image("sprites/coin", preserveAspect=True)]},
+                {"name": "Caption", "components": [rect([0, 0], [1, 0], pivot=[0.5, 0], pos=[0, 8], size=[-12, 46])] +
+                    text("Shop", 36, "MiddleCenter", key="shop.open")},
+                {"name": "Badge", "active": False, "components": [
+                    rect([1, 1], [1, 1], pos=[-10, -10], size=[44, 44]),
+                    image("sprites/coin", "#EF4444", preserveAspect=True)]}]}]})
     bottom = [
         icon_button("Restart", [0, 0], [36, 48], 150, BUTTON_TINT, "icon_restart", "RestartLevel"),
         icon_button("SpeedUp", [1, 0], [-36, 48], 150, SPEED_TINT, "icon_fast_forward", "SpeedUpPlayback", extra=[
@@ -302,6 +322,135 @@ def settings_view():
     ], panel_size=(860, 760), components=[{"type": "SettingsMenu", "_soundToggle": {"ref": "Results/Settings/Sound/Toggle"}}])
 
 
+# The shop, on its own canvas above the HUD: tabs of the shop groups, a list per category (three
+# items a page, arrows when a category holds more), the buy buttons and the close control. The
+# shop's components sit on the always-active Shop root, so a roulette runs on after the window
+# closes; the window opens on "OpenShop".
+SHOP_ITEM = 240
+ITEM_BG = "#374151"
+GOLD = "#FBBF24"
+
+def shop_templates(out):
+    out.write_json(ASSETS + "templates/ui/shop_tab.json", {"root": {"name": "Tab", "components": [
+        rect([0, 0], [0, 0], size=[300, 120]),
+        {"type": "LayoutElement", "preferredWidth": 300, "preferredHeight": 120},
+        image("sprites/hud_button", "#111827", raycast=True, **SLICED),
+        {"type": "Toggle", "graphic": {"ref": "Tab/On"}},
+        {"type": "CategoryGroupToggle", "_enabledTextColor": "#111827", "_disabledTextColor": "#9CA3AF",
+         "_nameText": {"ref": "Tab/Name"}, "_toggleComponent": {"ref": "Tab"}}],
+        "children": [
+            {"name": "On", "components": [rect([0, 0], [1, 1], size=[0, 0]), image("sprites/hud_button", GOLD, **SLICED)]},
+            {"name": "Name", "components": [rect([0, 0], [1, 1], size=[-24, 0])] + text("Tab", 48, "MiddleCenter", key="shop.tab_skins")}]}})
+    out.write_json(ASSETS + "templates/ui/shop_group_panel.json", {"root": {"name": "Panel", "components": [
+        rect([0, 0], [1, 1], size=[0, 0]),
+        {"type": "VerticalLayoutGroup", "spacing": 16, "childAlignment": "UpperCenter"},
+        {"type": "CustomizerGroupPanel", "_shopListPrefab": {"template": "ui/shop_list"}, "_listsParent": {"ref": "Panel"}}]}})
+    arrow = lambda name, x, caption: {"name": name, "components": [
+        rect([0.5, 0], [0.5, 0], pivot=[0.5, 0], pos=[x, 0], size=[80, SHOP_ITEM]),
+        image("sprites/hud_button", "#4B5563", raycast=True, **SLICED), {"type": "Button"}],
+        "children": [label("Caption", rect([0, 0], [1, 1], size=[0, 0]), caption, 64)]}
+    out.write_json(ASSETS + "templates/ui/shop_list.json", {"root": {"name": "List", "components": [
+        rect([0, 0], [0, 0], size=[940, SHOP_ITEM + 64]),
+        {"type": "LayoutElement", "preferredWidth": 940, "preferredHeight": SHOP_ITEM + 64},
+        {"type": "CustomizerCategoryShopList", "_listParent": {"ref": "List/Items"}, "_shopItemPrefab": {"template": "ui/shop_item"},
+         "_titleText": {"ref": "List/Title"}, "_previousPage": {"ref": "List/Previous"}, "_nextPage": {"ref": "List/Next"},
+         "_itemsPerPage": 3}],
+        "children": [
+            {"name": "Title", "components": [rect([0, 1], [1, 1], pivot=[0.5, 1], size=[-40, 56])] +
+                text("Category", 40, "MiddleLeft", key="shop.category_melee")},
+            {"name": "Items", "components": [
+                rect([0.5, 0], [0.5, 0], pivot=[0.5, 0], size=[3 * SHOP_ITEM + 2 * 24, SHOP_ITEM]),
+                {"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"}]},
+            arrow("Previous", -(1.5 * SHOP_ITEM + 24 + 60), "<"),
+            arrow("Next", 1.5 * SHOP_ITEM + 24 + 60, ">")]}})
+    overlay_ = lambda name, children, tint, sprite="sprites/hud_panel": {"name": name, "active": False, "components": [
+        rect([0, 0], [1, 1], size=[0, 0])] + ([image(sprite, tint, **SLICED)] if tint else []),
+        "children": children}
+    out.write_json(ASSETS + "templates/ui/shop_item.json", {"root": {"name": "Item", "components": [
+        rect([0, 0], [0, 0], size=[SHOP_ITEM, SHOP_ITEM]),
+        {"type": "LayoutElement", "preferredWidth": SHOP_ITEM, "preferredHeight": SHOP_ITEM},
+        image("sprites/hud_panel", ITEM_BG, raycast=True, **SLICED),
+        {"type": "Button"},
+        {"type": "CustomizerShopItem", "_lockedTextFormat": "lvl {0}", "_highlightBackground": True,
+         "_highLightImage": {"ref": "Item/Highlight"}, "_lockedView": {"ref": "Item/Locked"},
+         "_selectedView": {"ref": "Item/Worn"}, "_notBoughtView": {"ref": "Item/NotBought"},
+         "_rouletteSelectedView": {"ref": "Item/Roulette"}, "_lockedLevelText": {"ref": "Item/Locked/Level"},
+         "_icon": {"ref": "Item/Icon"}, "_placeholderColor": "#5B6577"}],
+        "children": [
+            {"name": "Highlight", "components": [rect([0, 0], [1, 1], size=[0, 0]),
+                                                 image("sprites/hud_button", "#22C55E", **SLICED, enabled=False)]},
+            {"name": "Icon", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 8], size=[170, 170]),
+                                            image("", "#5B6577", preserveAspect=True)]},
+            overlay_("NotBought", [label("Mark", rect([0, 0], [1, 1], size=[0, 0]), "?", 120)], "#111827C0"),
+            overlay_("Locked", [label("Level", rect([0, 0], [1, 1], size=[0, 0]), "lvl 1", 52)], "#030712D9"),
+            overlay_("Worn", [{"name": "Bar", "components": [rect([0, 0], [1, 0], pivot=[0.5, 0], size=[0, 56]),
+                                                              image("sprites/hud_panel", "#15803D", **SLICED)],
+                               "children": [label("Caption", rect([0, 0], [1, 1], size=[-12, 0]), "Worn", 34,
+                                                  key="shop.worn")]}], None),
+            overlay_("Roulette", [label("Mark", rect([0, 0], [1, 1], size=[0, 0]), "?", 120)], "#FACC15E6",
+                     sprite="sprites/hud_button")]}})
+    # The purchase effect: a golden glow over the bought item until the shop closes.
+    out.write_json(ASSETS + "templates/ui/shop_bought_effect.json", {"root": {"name": "BoughtEffect", "components": [
+        rect([0.5, 0.5], [0.5, 0.5], size=[SHOP_ITEM + 40, SHOP_ITEM + 40]),
+        image("sprites/hud_button", "#FBBF2480", **SLICED)],
+        "children": [{"name": "Coin", "components": [rect([1, 1], [1, 1], pos=[-24, -24], size=[72, 72]),
+                                                     image("sprites/coin", preserveAspect=True)]}]}})
+
+def shop():
+    window = {"name": "Window", "components": [
+        rect([0, 0], [1, 1], size=[0, 0]),
+        {"type": "CanvasGroup"},
+        {"type": "UIView", "visibleAtStart": True, "showDuration": 0.2, "hideDuration": 0.15}],
+        "children": [
+            {"name": "Dim", "components": [rect([0, 0], [1, 1], size=[0, 0]), {"type": "Image", "color": DIM, "raycastTarget": True}]},
+            {"name": "Panel", "components": [rect([0.5, 0.5], [0.5, 0.5], size=[1000, 1720]),
+                                             image("sprites/hud_panel", "#1F2937", **SLICED)]},
+            label("Title", rect([0.5, 0.5], [0.5, 0.5], pos=[-150, 780], size=[560, 100]), "Shop", 72, key="shop.title",
+                  align="MiddleLeft"),
+            # The balance, counted on unscaled time: the game is paused while the shop is open.
+            {"name": "Coins", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], pos=[300, 780], size=[300, 100]),
+                image("sprites/hud_panel", "#111827", **SLICED),
+                {"type": "DisplayCoinCounter", "_changeTextDuration": 0.2, "_coinCounterCanvas": {"ref": "Shop"},
+                 "_coinCounterText": {"ref": "Shop/Window/Coins/Count"},
+                 "_coinsCountChannel": {"asset": "settings/CoinsCountChannel"}}],
+             "children": [
+                 {"name": "Icon", "components": [rect([0, 0.5], [0, 0.5], pivot=[0, 0.5], pos=[18, 0], size=[64, 64]),
+                                                 image("sprites/coin", preserveAspect=True)]},
+                 label("Count", rect([0, 0], [1, 1], size=[-110, 0], pos=[40, 0]), "0", 48, align="MiddleLeft")]},
+            {"name": "Tabs", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], pos=[0, 650], size=[940, 120]),
+                {"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"},
+                {"type": "ToggleGroup"},
+                {"type": "CustomizerCategoryGroupSwitch", "_customizerShopChannel": {"asset": "settings/customizer/ShopChannel"},
+                 "_togglesGroup": {"ref": "Shop/Window/Tabs"}, "_togglesParent": {"ref": "Shop/Window/Tabs"},
+                 "_categoryGroupTogglePrefab": {"template": "ui/shop_tab"}, "_groupPaneldParent": {"ref": "Shop/Window/Panels"},
+                 "_customizerGroupPanelPrefab": {"template": "ui/shop_group_panel"}}]},
+            {"name": "Panels", "components": [rect([0.5, 0.5], [0.5, 0.5], pos=[0, 60], size=[940, 1000])]},
+            {"name": "BuyCoins", "components": [
+                rect([0.5, 0.5], [0.5, 0.5], pos=[-235, -580], size=[430, 170]),
+                image("sprites/hud_button", WIN_TINT, raycast=True, **SLICED), {"type": "Button"},
+                {"type": "CustomizerShopButtonCoins", "coinsChannel": {"asset": "settings/CoinsCountChannel"},
+                 "customizerShopChannel": {"asset": "settings/customizer/ShopChannel"},
+                 "displayCost": {"ref": "Shop/Window/BuyCoins/Cost"}, "customizerShop": {"ref": "Shop"}}],
+             "children": [{"name": "Icon", "components": [rect([0, 0.5], [0, 0.5], pivot=[0, 0.5], pos=[40, 0], size=[96, 96]),
+                                                          image("sprites/coin", preserveAspect=True)]},
+                          label("Cost", rect([0, 0], [1, 1], size=[-170, 0], pos=[60, 0]), "0", 64, align="MiddleCenter")]},
+            text_button("BuyAd", [235, -580], [430, 170], AD_TINT, "Watch ad", "shop.buy_ad"),
+            text_button("Close", [0, -760], [500, 120], "#4B5563", "Close", "shop.close")]}
+    return {"name": "Shop", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 25},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920]},
+        {"type": "CustomizerShop", "_customizerCategoryGroup": {"ref": "Shop/Window/Tabs"},
+         "_coinsCountChannel": {"asset": "settings/CoinsCountChannel"},
+         "_customizerShopChannel": {"asset": "settings/customizer/ShopChannel"}, "_shopView": {"ref": "Shop/Window"},
+         "_shopRoulette": {"ref": "Shop"}, "_shopConfiguration": {"asset": "settings/customizer/ShopConfiguration"},
+         "_adsButton": {"ref": "Shop/Window/BuyAd"}, "_closeButton": {"ref": "Shop/Window/Close"}},
+        {"type": "ShopRoulette", "_rouletteIterationCount": 6, "_rouletteIterationDuration": 0.15,
+         "_buyEffectsPrefab": {"template": "ui/shop_bought_effect"}}],
+        "children": [window]}
+
+
 def level_scene(out, level):
     key = level.get("tutorialString", "")
     if key and key not in all_keys():
@@ -312,6 +461,7 @@ def level_scene(out, level):
                overlay(level.get("tutorial"), hint=key or None),
                hud(),
                results(),
+               shop(),
                {"name": "StickInput"},
                {"name": "LevelCore", "components": [
                    {"type": "LevelCore", "_logCoreEvents": True, "levelFinishDelay": 0.3,
@@ -450,6 +600,28 @@ def session_scripts(out):
     # Wins the level the game resumes and stays on the victory screen.
     out.write_json("tests/flow/win_once.session.json", {"steps":
         [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) + [{"on_event": "LevelVictory"}]})
+    # Earns the rewards of the five main levels (250 coins), then, at the first loop level where
+    # every category is open, opens the shop, buys a weapon for coins and the other five for
+    # rewarded ads until the weapons are sold out (one more try finds nothing and shows no ad),
+    # wears one, and closes the shop. Each ad takes its latency and 4 s of watching; no interstitial
+    # comes between the levels.
+    shop = []
+    for level in LEVELS[:5]:
+        shop.append({"on_event": "LevelStarted"})
+        shop += copy.deepcopy(level["scripts"]["win"])
+        shop.append({"on_event": "LevelVictory", "game_event": "StartNextLevel"})
+    weapons = "Shop/Window/Panels/tab_weapons/"
+    shop += [{"on_event": "LevelStarted"}, {"after": 0.5, "tap": "Hud/ShopEntry/Shop"},
+             {"after": 0.5, "tap": "Shop/Window/Tabs/tab_weapons"},
+             {"after": 0.5, "tap": "Shop/Window/BuyCoins"}]
+    shop += [{"after": 1.5 if i == 0 else 6.5, "tap": "Shop/Window/BuyAd"} for i in range(6)]
+    shop += [{"after": 6.5, "tap": weapons + "weapons_sword/Items/axe"},
+             {"after": 0.5, "tap": weapons + "weapons_bow/Items/longbow"},
+             {"after": 0.5, "tap": "Shop/Window/Close"}]
+    out.write_json("tests/flow/buy_until_sold_out.session.json", {
+        "ads": {"on_show": "watch", "interstitial": {"fill": 0},
+                "rewarded": {"fill": 1, "latency": [0.5, 1.0], "length": 4}},
+        "steps": shop})
     # Starts a losing round of the first level, restarts it from the interface, and wins it at
     # double speed (the speed-up control shows once the round runs).
     out.write_json("tests/flow/Level_01.restart.json", {"steps":
@@ -470,6 +642,7 @@ def continue_script(level):
 def generate(out):
     out.write_json(ASSETS + "templates/ui/coin_fly.json", {"root": {"name": "Coin", "components": [
         rect([0.5, 0.5], [0.5, 0.5], size=[72, 72]), image("sprites/coin", preserveAspect=True)]}})
+    shop_templates(out)
     for level in LEVELS:
         level_scene(out, level)
 

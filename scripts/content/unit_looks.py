@@ -184,6 +184,17 @@ for kind, (cat, keys) in WEAPONS.items():
 w("settings/customizer/prices/skins.json", {"type": "CustomizerGroupPrice", "itemsPrice": [300, 500, 800, 1200, 1600, 2000]})
 w("settings/customizer/prices/weapons.json", {"type": "CustomizerGroupPrice", "itemsPrice": [250, 400, 650, 1000, 1400]})
 
+# ---------------------------------------------------------------- the shop: a tab per group
+# Tab titles and category titles are text keys (localization.py, area "shop").
+w("settings/customizer/ShopConfiguration.json", {"type": "CustomizerShopConfiguration", "shopGroups": [
+    {"GroupName": "shop.tab_skins", "groupPrices": {"asset": "settings/customizer/prices/skins"},
+     "Categories": [{"asset": f"settings/customizer/categories/skins_{kind}"} for kind in SKINS],
+     "CategoryNames": [f"shop.category_{kind}" for kind in SKINS]},
+    {"GroupName": "shop.tab_weapons", "groupPrices": {"asset": "settings/customizer/prices/weapons"},
+     "Categories": [{"asset": f"settings/customizer/categories/weapons_{cat}"} for cat, _ in WEAPONS.values()],
+     "CategoryNames": [f"shop.category_{kind}" for kind in WEAPONS]}]})
+w("settings/customizer/ShopChannel.json", {"type": "CustomizerShopChannel"})
+
 # ---------------------------------------------------------------- animator controllers
 def key(t, v): return {"time": t, "value": list(v)}
 def track(path, pos=None, rot=None, scale=None):

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/level_settings.h"
+#include "customizer/customizer_shop_configuration.h"
 #include "framework/content_checks.h"
 #include "framework/game_logic_settings.h"
 #include "framework/sound_settings.h"
@@ -114,6 +115,16 @@ int CheckContent(const std::filesystem::path& assetsRoot, std::ostream& out) {
             // A level's tutorial banner shows its tutorialString as a localization key.
             if (const auto* level = dynamic_cast<const Ironvale::LevelSettings*>(asset); level && !level->tutorialString.empty())
                 namedKeys.push_back({relative, "tutorialString", level->tutorialString});
+            // The shop's tab and category titles are text keys.
+            if (const auto* shop = dynamic_cast<const Gameplay::UnitsCustomizer::CustomizerShopConfiguration*>(asset)) {
+                for (size_t g = 0; g < shop->shopGroups.size(); ++g) {
+                    const auto& group = shop->shopGroups[g];
+                    const std::string at = "shopGroups[" + std::to_string(g) + "]";
+                    if (!group.GroupName.empty()) namedKeys.push_back({relative, at + ".GroupName", group.GroupName});
+                    for (size_t c = 0; c < group.CategoryNames.size(); ++c)
+                        namedKeys.push_back({relative, at + ".CategoryNames[" + std::to_string(c) + "]", group.CategoryNames[c]});
+                }
+            }
             if (const auto* logic = dynamic_cast<const Keystack::Systems::GameLogic::GameLogicSettings*>(asset))
                 keep(Keystack::Systems::ContentChecks::CheckBindings(*logic, ShippedSoundTable(assetsRoot)));
         }

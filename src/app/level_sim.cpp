@@ -468,6 +468,8 @@ bool LevelSim::Run(Platform::Engine& engine, std::string& error) {
         }
         if (engine.QuitRequested()) break;  // Ctrl+C or termination: end as usual
         engine.Step();
+        // A session shows when the game pauses (the shop), resumes and speeds up.
+        if (_options.Session) _trace->NoteTimeScale();
         // On the game clock, so a sped-up round samples as often per round second as a plain one.
         if (_options.TraceEvery > 0.0 && Platform::Time::Time() + 1e-9 >= nextSample) {
             _trace->Sample();

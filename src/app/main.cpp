@@ -245,7 +245,9 @@ int Run(const Ironvale::App::CommandLine& line) {
     }
 
     Platform::EngineConfig config;
-    config.Headless = line.Command == Ironvale::App::Mode::Sim;
+    // A screenshot is a picture of frame N: its real time is simulated too, so real-time waits
+    // (the shop's roulette, a script's "after") land on the same frame however slowly it renders.
+    config.Headless = line.Command == Ironvale::App::Mode::Sim || line.Screenshot.has_value();
     config.Seed = line.Seed;
     config.FrameDelta = settings.frameDelta;
     config.FixedDelta = settings.fixedDelta;

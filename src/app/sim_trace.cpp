@@ -9,6 +9,7 @@
 #include "core/levels_list.h"
 #include "core/unit_fabric.h"
 #include "core/unit_settings.h"
+#include "customizer/shop_purchases.h"
 #include "flow/coins_count_channel.h"
 #include "flow/level_prefs.h"
 #include "paths/paths_manager.h"
@@ -253,6 +254,33 @@ void SimTrace::WatchCoins() {
         // Whoever watches the trace file (a test about to kill the game) sees the payment at once.
         if (_out != nullptr) _out->flush();
     });
+    _purchased = Gameplay::UnitsCustomizer::ShopPurchases::OnPurchased().Subscribe(
+        _lifetime, [this](const Gameplay::UnitsCustomizer::ShopPurchase& purchase) {
+            std::string line = Open("purchase");
+            Key(line, "item");
+            AppendString(line, purchase.Item);
+            Key(line, "price");
+            line += std::to_string(purchase.Price);
+            Key(line, "balance");
+            line += std::to_string(purchase.Balance);
+            Key(line, "paid_with");
+            AppendString(line, purchase.ForAd ? "ad" : "coins");
+            Close(line);
+            // Paid for and stored: whoever watches the trace file sees it at once.
+            if (_out != nullptr) _out->flush();
+        });
+}
+
+void SimTrace::NoteTimeScale() {
+    const float scale = Platform::Time::TimeScale();
+    const bool first = !_timeScale.has_value();
+    if (!first && *_timeScale == scale) return;
+    _timeScale = scale;
+    if (first) return;
+    std::string line = Open("time_scale");
+    Key(line, "scale");
+    AppendNumber(line, scale);
+    Close(line);
 }
 
 void SimTrace::LevelLoad(const std::string& name) {

@@ -40,11 +40,14 @@ public:
     void Attach(LevelCore& core);
     void Detach();
 
-    // Listens to the coin wallet for the rest of the run.
+    // Listens to the coin wallet and the shop's purchases for the rest of the run.
     void WatchCoins();
     // For the rest of the run: a "view" line for every interface view shown or hidden (its path),
     // and after each level finish a "round_tries" line with the stored attempt number.
     void WatchInterface();
+    // A "time_scale" line when the engine's time scale differs from the last one written (the
+    // first call only remembers it).
+    void NoteTimeScale();
     // A level scene has loaded (and this trace attached to it): its name and the stored progress.
     void LevelLoad(const std::string& name);
 
@@ -94,6 +97,8 @@ private:
     Platform::Subscription _coinsChanged;
     bool _interface = false;
     Platform::Subscription _views;
+    Platform::Subscription _purchased;
+    std::optional<float> _timeScale;
     // Every handler above goes with the trace, detached or not.
     Platform::Lifetime _lifetime;
 };

@@ -41,6 +41,16 @@ public:
     [[nodiscard]] virtual bool IsSelected(const CustomizerObjectConfig* item) const = 0;
     virtual void SetBought(const CustomizerObjectConfig* item) = 0;
     [[nodiscard]] virtual bool IsBought(const CustomizerObjectConfig* item) const = 0;
+    // The stored-settings identity of an item of this category.
+    [[nodiscard]] virtual CustomizerObjectKey ItemKey(const CustomizerObjectConfig* item) const = 0;
+    // Whether the item is this category's default or one of its custom items.
+    [[nodiscard]] bool Contains(const CustomizerObjectConfig* item) const {
+        if (item == nullptr) return false;
+        if (item == GetDefault()) return true;
+        for (const CustomizerObjectConfig* other : GetCustomConfigs())
+            if (other == item) return true;
+        return false;
+    }
     virtual void OnSelectedChangedInvoke() {
         if (!OnSelectedChanged.Empty()) OnSelectedChanged.Invoke(*this);
     }
@@ -80,6 +90,7 @@ public:
     [[nodiscard]] CustomizerObjectKey KeyOf(const CustomizerObjectConfig* item) const {
         return {CategoryGroup, Key, item != nullptr ? item->Key : std::string()};
     }
+    [[nodiscard]] CustomizerObjectKey ItemKey(const CustomizerObjectConfig* item) const override { return KeyOf(item); }
 
     [[nodiscard]] std::vector<const CustomizerObjectConfig*> GetCustomConfigs() const override {
         std::vector<const CustomizerObjectConfig*> items;
@@ -124,7 +135,7 @@ public:
     }
 
     void SetPlayerSelected(const T* item) {
-        if (!Contains(item)) {
+        if (!ContainsTyped(item)) {
             Platform::Log::Error(Platform::Format("Cant set selected, this category dont has th skin |{0}|",
                                                   item != nullptr ? item->Key : std::string("none")));
             return;
@@ -137,7 +148,7 @@ public:
     }
 
 private:
-    [[nodiscard]] bool Contains(const T* item) const {
+    [[nodiscard]] bool ContainsTyped(const T* item) const {
         if (item == nullptr) return false;
         if (item == DefaultConfig.Get()) return true;
         for (const auto& other : CustomConfigs)

@@ -83,7 +83,7 @@ TEST_P(ShippedHud, ControlsAreThumbSizedAndStayOffTheField) {
                 << " over the field at " << fieldBottom << ".." << fieldTop;
         }
         std::sort(controls.begin(), controls.end());
-        EXPECT_EQ(controls, (std::vector<std::string>{"BoosterButton", "ExtraUnitButton", "Restart", "Settings", "SpeedUp"})) << level->scene;
+        EXPECT_EQ(controls, (std::vector<std::string>{"BoosterButton", "ExtraUnitButton", "Restart", "Settings", "Shop", "SpeedUp"})) << level->scene;
         for (const char* panel : {"Level", "Coins"}) {
             const Platform::GameObject* object = Platform::GameObject::Find(panel);
             ASSERT_NE(object, nullptr) << panel;

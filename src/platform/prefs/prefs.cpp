@@ -70,6 +70,8 @@ struct Store {
     sqlite3_stmt* eraseAll = nullptr;
     sqlite3_stmt* integrity = nullptr;
     bool inMemory = false;
+    int batchDepth = 0;      // open Prefs::Batch scopes
+    bool batchOpen = false;  // their transaction began
 
     Store() = default;
     Store(const Store&) = delete;
@@ -81,9 +83,12 @@ struct Store {
             sqlite3_finalize(*statement);
             *statement = nullptr;
         }
+        // An open transaction is rolled back by the close.
         if (db != nullptr) sqlite3_close_v2(db);
         db = nullptr;
         inMemory = false;
+        batchDepth = 0;
+        batchOpen = false;
     }
 };
 
@@ -521,6 +526,37 @@ void Prefs::DeleteAll() {
 }
 
 void Prefs::Save() {}
+
+Prefs::Batch::Batch() {
+    DeferredLog log;
+    std::lock_guard lock(StoreMutex());
+    Store& store = TheStore();
+    if (store.db == nullptr) return;
+    if (store.batchDepth++ > 0) return;
+    store.batchOpen = sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!store.batchOpen)
+        log.Error(Format("Prefs: could not start a batch of writes ({0}); they are committed one by one",
+                         sqlite3_errmsg(store.db)));
+}
+
+Prefs::Batch::~Batch() {
+    DeferredLog log;
+    std::lock_guard lock(StoreMutex());
+    Store& store = TheStore();
+    // Closed (and rolled back) meanwhile, or opened after this batch began.
+    if (store.db == nullptr || store.batchDepth == 0) return;
+    if (--store.batchDepth > 0 || !store.batchOpen) return;
+    store.batchOpen = false;
+    if (sqlite3_exec(store.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log.Error(Format("Prefs: could not commit a batch of writes ({0})", sqlite3_errmsg(store.db)));
+        sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+bool Prefs::InBatch() {
+    std::lock_guard lock(StoreMutex());
+    return TheStore().batchDepth != 0;
+}
 
 bool Prefs::CheckIntegrity() {
     DeferredLog log;

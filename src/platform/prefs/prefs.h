@@ -41,6 +41,19 @@ public:
     // Nothing to do: every write is already committed. Kept so callers can mark a save point.
     static void Save();
 
+    // The writes made while a Batch lives are committed together when the outermost one ends: a
+    // process killed before that keeps none of them, one killed after keeps all. Batches nest (an
+    // inner one joins the outer). Reads inside see the batch's own writes. Closing the store
+    // inside a batch drops its writes.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+    [[nodiscard]] static bool InBatch();
+
     // Full structural check of the open store; false (with an error line) when it is not sound.
     [[nodiscard]] static bool CheckIntegrity();
 };

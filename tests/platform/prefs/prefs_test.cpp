@@ -445,3 +445,84 @@ TEST_F(PrefsTest, KilledWriterNeverDamagesTheStoreOrLosesCommittedWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrefsTest, ABatchIsCommittedWholeByItsOutermostScopeOrNotAtAll) {
+    ASSERT_TRUE(Prefs::Open(_dir));
+    {
+        Prefs::Batch outer;
+        Prefs::SetInt("A", 1);
+        {
+            Prefs::Batch inner;
+            Prefs::SetInt("B", 2);
+            Prefs::DeleteKey("A");
+        }
+        EXPECT_TRUE(Prefs::InBatch());
+        EXPECT_EQ(Prefs::GetInt("B"), 2) << "the batch reads its own writes";
+        EXPECT_FALSE(Prefs::HasKey("A"));
+        Prefs::SetInt("A", 3);
+    }
+    EXPECT_FALSE(Prefs::InBatch());
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("A"), 3);
+    EXPECT_EQ(Prefs::GetInt("B"), 2);
+    {
+        Prefs::Batch dropped;
+        Prefs::SetInt("A", 4);
+        Prefs::Close();  // as a process that ends inside the batch
+    }
+    ASSERT_TRUE(Prefs::Open(_dir));
+    EXPECT_EQ(Prefs::GetInt("A"), 3);
+    EXPECT_FALSE(Prefs::InBatch());
+    Prefs::SetInt("A", 5);  // one by one again
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("A"), 5);
+}
+
+TEST_F(PrefsTest, AKilledWriterLeavesEveryBatchWholeOrAbsent) {
+    ASSERT_TRUE(Prefs::Open(_dir));
+    Prefs::SetInt("Paid", 0);
+    Prefs::SetInt("Owned", 0);
+    Prefs::Close();
+    const uint32_t seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    int32_t last = 0;
+    for (int round = 0; round < 12; ++round) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(started[0]);
+            Platform::Log::SetStderrEnabled(false);
+            if (!Prefs::Open(_dir)) _exit(2);
+            const char ready = 1;
+            if (write(started[1], &ready, 1) != 1) _exit(4);
+            for (int n = 0; n < 1'000'000; ++n) {
+                Prefs::Batch batch;
+                Prefs::SetInt("Paid", Prefs::GetInt("Paid") + 1);
+                Prefs::SetInt("Owned", Prefs::GetInt("Owned") + 1);
+            }
+            _exit(0);
+        }
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1);
+        close(started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(Prefs::Open(_dir));
+        ASSERT_TRUE(Prefs::CheckIntegrity());
+        EXPECT_EQ(Prefs::GetInt("Paid", -1), Prefs::GetInt("Owned", -2)) << "round " << round;
+        EXPECT_GE(Prefs::GetInt("Paid"), last);
+        last = Prefs::GetInt("Paid");
+        Prefs::Close();
+    }
+    EXPECT_GT(last, 0) << "no batch ever landed, so nothing was tested";
+}
+
+}  // namespace
