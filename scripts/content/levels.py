@@ -600,8 +600,8 @@ def session_scripts(out):
     # Wins the level the game resumes and stays on the victory screen.
     out.write_json("tests/flow/win_once.session.json", {"steps":
         [{"on_event": "LevelStarted"}] + copy.deepcopy(LEVELS[0]["scripts"]["win"]) + [{"on_event": "LevelVictory"}]})
-    # Earns the rewards of the five main levels (250 coins), then, at the first loop level where
-    # every category is open, opens the shop, buys a weapon for coins and the other five for
+    # Earns the rewards of the first five main levels (250 coins), then, at the sixth, where every
+    # category is open, opens the shop, buys a weapon for coins and the other five for
     # rewarded ads until the weapons are sold out (one more try finds nothing and shows no ad),
     # wears one, and closes the shop. Each ad takes its latency and 4 s of watching; no interstitial
     # comes between the levels.
