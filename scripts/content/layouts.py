@@ -199,6 +199,8 @@ LEVEL5 = {
 # ---- Level 6: blades fill the only gap in the wall; they stop while someone stands on the button.
 LEVEL6 = {
     "name": "Level_06",
+    "palette": "meadow",
+    "dressing": [windmill(4.2, 10.9), round_banner(-5.2, 10.9), round_banner(5.2, 10.9)],
     "tutorialString": "tutorial.blades",
     "players": [P(1, "melee", -2.6), P(2, "melee", 2.6)],
     "enemies": [E(1, "melee", 0.0, 6.4, maxHealth=10,
@@ -221,6 +223,8 @@ LEVEL6 = {
 # archers.
 LEVEL7 = {
     "name": "Level_07",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), windmill(3.0, 10.9)],
     "players": [P(1, "melee", -3.0), P(2, "archer", 3.0)],
     "enemies": [E(1, "melee", -3.6, 6.4, maxHealth=4, damage=1), E(2, "melee", -2.0, 7.4, maxHealth=4, damage=1),
                 E(3, "archer", 2.6, 7.0, maxHealth=2, bulletDamage=1),
@@ -239,6 +243,8 @@ LEVEL7 = {
 # straight way.
 LEVEL8 = {
     "name": "Level_08",
+    "palette": "frost",
+    "dressing": [round_banner(-5.2, 10.9), round_banner(5.2, 10.9), start_sign(4.3, -9.2)],
     "tutorialString": "tutorial.pickups",
     "players": [P(1, "melee", -3.0), P(2, "melee", 3.0)],
     "enemies": [E(1, "melee", -3.0, 7.0, maxHealth=14, damage=3, description="Keeper: beats a warrior who came unarmed."),
@@ -261,6 +267,8 @@ LEVEL8 = {
 # ---- Level 9: a breather. Three lanes; the middle keeper needs the sword on the way.
 LEVEL9 = {
     "name": "Level_09",
+    "palette": "meadow",
+    "dressing": [FAR_WATER, windmill(-3.0, 10.9), spinning_crystal(3.0, 10.9)],
     "players": [P(1, "melee", -4.2), P(2, "melee", 0.0), P(3, "archer", 4.2)],
     "enemies": [E(1, "melee", -4.2, 6.6, maxHealth=8), E(2, "melee", 0.0, 7.0, maxHealth=16, damage=3),
                 E(3, "archer", 4.2, 7.2, maxHealth=4, bulletDamage=1)],
@@ -277,6 +285,8 @@ LEVEL9 = {
 # ---- Level 10: archers across a pond. Feet go round by the right-hand shore, arrows fly over.
 LEVEL10 = {
     "name": "Level_10",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, round_banner(-5.2, 10.9), windmill(4.2, 10.9)],
     "tutorialString": "tutorial.water",
     "players": [P(1, "archer", -2.0), P(2, "melee", 3.0)],
     "enemies": [E(1, "archer", -3.0, 4.8, maxHealth=4, bulletDamage=1), E(2, "archer", 0.0, 5.2, maxHealth=4, bulletDamage=1),
@@ -294,6 +304,8 @@ LEVEL10 = {
 # other.
 LEVEL11 = {
     "name": "Level_11",
+    "palette": "frost",
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9)],
     "players": [P(1, "melee", -3.0), P(2, "archer", 3.0)],
     "enemies": [E(1, "melee", -3.6, 5.8, maxHealth=6), E(2, "melee", -2.2, 6.6, maxHealth=6),
                 E(3, "archer", 3.2, 6.6, maxHealth=4, bulletDamage=1), E(4, "archer", 4.6, 5.6, maxHealth=4, bulletDamage=1)],
@@ -315,6 +327,8 @@ LEVEL11 = {
 # sides, not in a bunch.
 LEVEL12 = {
     "name": "Level_12",
+    "palette": "meadow",
+    "dressing": [windmill(-4.2, 10.9), round_banner(4.8, 10.9), start_sign(-4.3, -9.2)],
     "tutorialString": "tutorial.mage",
     "players": [P(1, "melee", -3.0), P(2, "melee", 3.0)],
     "enemies": [E(1, "mage", 0.0, 6.8, maxHealth=6, description="Tower mage: burns a crowd."),
@@ -336,6 +350,8 @@ LEVEL12 = {
 # ---- Level 13: three lanes, three units: each lane has its own post.
 LEVEL13 = {
     "name": "Level_13",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, round_banner(-5.2, 10.9), round_banner(5.2, 10.9), windmill(0.0, 10.9)],
     "tutorialString": "tutorial.three",
     "players": [P(1, "melee", -4.2), P(2, "melee", 0.0), P(3, "melee", 4.2)],
     "enemies": [E(1, "melee", -4.2, 6.4, maxHealth=8), E(2, "archer", 0.0, 7.0, maxHealth=4, bulletDamage=1),
