@@ -4,12 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -25,9 +19,8 @@
 #include "platform/assets/asset_store.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
-
-extern char** environ;
 
 namespace CustomizerTesting {
 namespace {
@@ -37,26 +30,8 @@ using namespace Gameplay::UnitsCustomizer;
 
 constexpr int32_t kStartCoins = 20000;
 
-pid_t Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 int Count(const fs::path& file, const std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    const std::string trace = all.str();
+    const std::string trace = Testing::ReadWhole(file);
     int count = 0;
     for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
     return count;
@@ -65,14 +40,7 @@ int Count(const fs::path& file, const std::string& text) {
 // Waits until the trace holds `count` lines with `text`: false when the game ended or `seconds`
 // went by first. The game is not reaped (the caller kills and reaps it).
 bool WaitFor(pid_t game, const fs::path& trace, const std::string& text, int count, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (Count(trace, text) >= count) return true;
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(game), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == game)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return Testing::WaitWhileRunning(game, seconds, [&] { return Count(trace, text) >= count; });
 }
 
 // Sum of the prices paid for the first n purchases of a group.
@@ -147,16 +115,13 @@ TEST(ShopKill, CoinsSpentAlwaysMatchTheItemsOwnedOrBeingRevealed) {
     int previousOwned = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
         fs::remove(trace);
-        const pid_t game = Spawn(run);
+        const pid_t game = Testing::SpawnQuiet(run);
         ASSERT_GT(game, 0);
         if (WaitFor(game, trace, "\"level_load\"", 1, 60)) {
             WaitFor(game, trace, "\"purchase\"", purchases(random), 10);
             std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
         }
-        kill(game, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(game, &status, 0), game);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "attempt " << attempt << ": the game ended by itself, status " << status;
+        ASSERT_TRUE(Testing::KillOutright(game)) << "attempt " << attempt << ": the game ended by itself";
         const Books books = Read(data, *shop);
         EXPECT_EQ(books.Spent, books.Owed) << "attempt " << attempt << ": " << books.Owned << " owned, " << books.Pending
                                            << " being revealed";
@@ -167,12 +132,10 @@ TEST(ShopKill, CoinsSpentAlwaysMatchTheItemsOwnedOrBeingRevealed) {
         if (books.Owned + books.Pending == books.Items) break;  // sold out: nothing more to interrupt
     }
     // A start that is left alone completes what the last kill interrupted.
-    const pid_t last = Spawn({IRONVALE_PROGRAM, "sim", "--session", "--max-seconds", "1", "--assets",
+    const pid_t last = Testing::SpawnQuiet({IRONVALE_PROGRAM, "sim", "--session", "--max-seconds", "1", "--assets",
                               IRONVALE_SHIPPED_ASSETS, "--data-dir", data.string()});
     ASSERT_GT(last, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(last, &status, 0), last);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(Testing::EndsWell(last));
     const Books books = Read(data, *shop);
     EXPECT_EQ(books.Pending, 0);
     EXPECT_EQ(books.Spent, books.Owed);
