@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -284,7 +285,9 @@ private:
 
     std::vector<Component*> _lists[3];
     size_t _listHoles[3] = {0, 0, 0};
-    std::vector<Ref<Component>> _pendingStart;
+    // In blocks, not one array: a round that builds hundreds of units queues tens of thousands of
+    // components, and an array doubling to hold them would briefly keep both copies.
+    std::deque<Ref<Component>> _pendingStart;
     std::vector<Object*> _pendingDestroy;
     std::vector<DelayedDestroy> _delayedDestroy;
     std::vector<std::unique_ptr<GameObject>> _deadObjects;

@@ -7,12 +7,18 @@ namespace Platform::Physics::Detail {
 
 namespace {
 
-// Boxes are filed and queried this much larger than they are, so that a shape exactly touching
-// a query's edge is never lost to rounding.
-constexpr float kSlack = 0.01f;
 constexpr float kHalfSpan = 0.5f * GridBroadphase::kCellSize * static_cast<float>(GridBroadphase::kCellsPerSide);
 
-// The cell of coordinate `v`; false outside the grid or for a non-number.
+// The cell of coordinate `v`, cut to the grid; false for a non-number.
+bool ClampedCell(float v, int& cell) {
+    const float at = (v + kHalfSpan) / GridBroadphase::kCellSize;
+    if (std::isnan(at)) return false;
+    cell = at < 0.f ? 0 : at >= static_cast<float>(GridBroadphase::kCellsPerSide - 1) ? GridBroadphase::kCellsPerSide - 1
+                                                                                      : static_cast<int>(at);
+    return true;
+}
+
+// The cell of coordinate `v`; false off the grid or for a non-number.
 bool CellOf(float v, int& cell) {
     const float at = (v + kHalfSpan) / GridBroadphase::kCellSize;
     if (!(at >= 0.f) || !(at < static_cast<float>(GridBroadphase::kCellsPerSide))) return false;
@@ -20,12 +26,13 @@ bool CellOf(float v, int& cell) {
     return true;
 }
 
+bool SameVolume(const btDbvtVolume& a, const btDbvtVolume& b) { return a.Mins() == b.Mins() && a.Maxs() == b.Maxs(); }
+
 }  // namespace
 
-bool GridBroadphase::RangeOf(const btVector3& min, const btVector3& max, CellRange& range) {
-    return CellOf(min.x() - kSlack, range.X0) && CellOf(min.z() - kSlack, range.Z0) &&
-           CellOf(max.x() + kSlack, range.X1) && CellOf(max.z() + kSlack, range.Z1) && range.X0 <= range.X1 &&
-           range.Z0 <= range.Z1;
+bool GridBroadphase::RangeOf(float x0, float z0, float x1, float z1, CellRange& range) {
+    return ClampedCell(x0, range.X0) && ClampedCell(z0, range.Z0) && ClampedCell(x1, range.X1) &&
+           ClampedCell(z1, range.Z1) && range.X0 <= range.X1 && range.Z0 <= range.Z1;
 }
 
 const btDbvtVolume& GridBroadphase::LeafOf(const btBroadphaseProxy* proxy) {
@@ -46,16 +53,22 @@ bool GridBroadphase::LeafMeetsRay(const btBroadphaseProxy* proxy, const btVector
     return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max);
 }
 
+std::vector<GridBroadphase::Filed>& GridBroadphase::ListOf(int32_t cell) {
+    return cell == kWideCell ? _wide : _cells[static_cast<size_t>(cell)];
+}
+
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                btDispatcher* dispatcher) {
+    if ((collisionFilterGroup & _pairingGroup) != 0) ++_pairingEntries;
+    m_deferedcollide = !Pairing();
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr,
                                                              collisionFilterGroup, collisionFilterMask, dispatcher);
+    m_deferedcollide = false;
     Entry& entry = _entries[proxy];
     entry = Entry{};
     entry.Proxy = proxy;
-    const btDbvtVolume& leaf = LeafOf(proxy);
-    File(entry, leaf.Mins(), leaf.Maxs());
+    File(entry);
     return proxy;
 }
 
@@ -63,52 +76,63 @@ void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispat
     if (auto it = _entries.find(proxy); it != _entries.end()) {
         Unfile(it->second);
         _entries.erase(it);
+        if ((proxy->m_collisionFilterGroup & _pairingGroup) != 0 && _pairingEntries > 0) --_pairingEntries;
     }
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
 void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                              btDispatcher* dispatcher) {
+    const auto* tracked = static_cast<const btDbvtProxy*>(proxy);
+    const btDbvtNode* leaf = tracked->leaf;
+    const btDbvtVolume before = leaf->volume;
+    m_deferedcollide = !Pairing();
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
+    // The tree keeps a box a little larger than the entry's while it moves inside it.
+    if (tracked->leaf == leaf && SameVolume(tracked->leaf->volume, before)) return;
     auto it = _entries.find(proxy);
     if (it == _entries.end()) return;
     Entry& entry = it->second;
-    // The tree keeps a box a little larger than the entry's while it moves inside it.
-    const btDbvtVolume& leaf = LeafOf(proxy);
-    CellRange range;
-    const bool inside = RangeOf(leaf.Mins(), leaf.Maxs(), range);
-    const bool wide = !inside || range.Count() > kMaxCellsPerEntry;
-    if (wide == entry.Wide && (wide || range == entry.Range)) return;  // still in the same cells
-    Unfile(entry);
-    File(entry, leaf.Mins(), leaf.Maxs());
-}
-
-void GridBroadphase::File(Entry& entry, const btVector3& min, const btVector3& max) {
-    CellRange range;
-    const bool inside = RangeOf(min, max, range);
-    entry.Wide = !inside || range.Count() > kMaxCellsPerEntry;
-    if (entry.Wide) {
-        _wide.push_back(&entry);
+    const btDbvtVolume& now = LeafOf(proxy);
+    const btVector3 centre = now.Center();
+    const btVector3 half = now.Extents();
+    int x = 0;
+    int z = 0;
+    const bool small = half.x() <= kCellSize && half.z() <= kCellSize && CellOf(centre.x(), x) && CellOf(centre.z(), z);
+    const int32_t cell = small ? z * kCellsPerSide + x : kWideCell;
+    if (cell != entry.Cell) {
+        Unfile(entry);
+        File(entry);
         return;
     }
-    entry.Range = range;
-    for (int z = range.Z0; z <= range.Z1; ++z)
-        for (int x = range.X0; x <= range.X1; ++x) _cells[static_cast<size_t>(z * kCellsPerSide + x)].push_back(&entry);
+    Filed& filed = ListOf(entry.Cell)[entry.Index];
+    filed.Min = now.Mins();
+    filed.Max = now.Maxs();
+}
+
+void GridBroadphase::File(Entry& entry) {
+    const btDbvtVolume& leaf = LeafOf(entry.Proxy);
+    const btVector3 centre = leaf.Center();
+    const btVector3 half = leaf.Extents();
+    int x = 0;
+    int z = 0;
+    const bool small = half.x() <= kCellSize && half.z() <= kCellSize && CellOf(centre.x(), x) && CellOf(centre.z(), z);
+    entry.Cell = small ? z * kCellsPerSide + x : kWideCell;
+    if (small) _reach = std::max({_reach, half.x(), half.z()});
+    std::vector<Filed>& list = ListOf(entry.Cell);
+    entry.Index = list.size();
+    list.push_back({leaf.Mins(), leaf.Maxs(), &entry});
 }
 
 void GridBroadphase::Unfile(Entry& entry) {
-    const auto drop = [&](std::vector<Entry*>& list) {
-        auto it = std::find(list.begin(), list.end(), &entry);
-        if (it == list.end()) return;
-        *it = list.back();
-        list.pop_back();
-    };
-    if (entry.Wide) {
-        drop(_wide);
-        return;
+    std::vector<Filed>& list = ListOf(entry.Cell);
+    if (entry.Index >= list.size() || list[entry.Index].Owner != &entry) return;
+    if (entry.Index + 1 != list.size()) {
+        list[entry.Index] = list.back();
+        list[entry.Index].Owner->Index = entry.Index;
     }
-    for (int z = entry.Range.Z0; z <= entry.Range.Z1; ++z)
-        for (int x = entry.Range.X0; x <= entry.Range.X1; ++x) drop(_cells[static_cast<size_t>(z * kCellsPerSide + x)]);
+    list.pop_back();
 }
 
 }  // namespace Platform::Physics::Detail

@@ -64,7 +64,7 @@ uint64_t GroupOf(const GameObject& object) {
 World::World()
     : _configuration(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<GridBroadphase>()),
+      _broadphase(std::make_unique<GridBroadphase>(kBodyGroup)),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _filter(std::make_unique<LayerFilter>()) {
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),

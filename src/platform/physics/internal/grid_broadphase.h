@@ -1,11 +1,21 @@
 #pragma once
-// Bullet's tree broadphase that also files every entry in a flat grid over the ground plane
-// (x and z), kept up to date as entries come, go and move. Small queries (a unit looking round
-// itself, a short look-ahead ray) read a few cells instead of walking the tree from its root,
-// which with hundreds of moving units is most of their cost. Entries are filed by the box the
-// tree keeps for them, and a query keeps of a cell's entries those the tree's own box or ray test
-// passes, so it finds the very entries the tree walk finds (a ray grazing a box's face is missed
-// by both alike); every query sorts what it found, so the order they come in changes nothing.
+// Bullet's tree broadphase with a flat grid over the ground plane (x and z) beside it. Small
+// queries (a unit looking round itself, a short look-ahead ray) read a few cells instead of
+// walking the tree from its root, which with hundreds of moving units is most of their cost.
+//
+// Every entry is filed once, by the centre of the box the tree keeps for it, with a copy of that
+// box, and kept up to date as entries come, go and move. A query reads the cells its box covers
+// widened by the largest half size ever filed, and keeps of those entries the ones whose filed
+// box meets its own; the caller then applies the tree's own box or ray test to the entry's live
+// box, so a query finds the very entries the tree walk finds (a ray grazing a box's face is
+// missed by both alike). The tree changes a box behind the grid's back only to shrink it (the
+// step moves entries at rest into its tree of resting ones with their exact boxes), which leaves
+// the filed box around the live one. Every query sorts what it found, so the order they come in
+// changes nothing.
+//
+// Pairs: only an entry of `pairingGroup` (a simulated body) can make a pair with anything. While
+// there is none, moves and new entries skip the tree's search for new pairs, which could only
+// come up empty.
 //
 // Private to src/platform/physics/, like physics_world.h.
 
@@ -19,13 +29,15 @@ namespace Platform::Physics::Detail {
 
 class GridBroadphase final : public btDbvtBroadphase {
 public:
-    // Cells are this wide; an entry over more cells than kMaxCellsPerEntry (the ground, a wall
-    // round the field) or reaching past the grid's edge is kept in a list every query reads.
+    // Cells are this wide; an entry whose box is more than a cell wide on either side of its
+    // centre (the ground, a wall round the field), or centred off the grid, is in a list every
+    // query reads.
     static constexpr float kCellSize = 2.f;
     static constexpr int kCellsPerSide = 96;  // the grid spans ±96 around the origin
-    static constexpr int kMaxCellsPerEntry = 16;
-    // A query over more cells than this walks the tree instead.
-    static constexpr int kMaxCellsPerQuery = 64;
+    // A query over more cells than this (its box widened as above) walks the tree instead.
+    static constexpr int kMaxCellsPerQuery = 144;
+
+    explicit GridBroadphase(int pairingGroup) : _pairingGroup(pairingGroup) {}
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int collisionFilterGroup, int collisionFilterMask,
@@ -33,22 +45,24 @@ public:
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
-
     // Hands `process` every entry whose box may touch [min, max], each once; false (and nothing
     // handed out) when the box is too big for the grid: walk the tree then.
     template <typename Process>
     bool Gather(const btVector3& min, const btVector3& max, Process&& process) {
+        const btVector3 lo = min - btVector3(kSlack, kSlack, kSlack);
+        const btVector3 hi = max + btVector3(kSlack, kSlack, kSlack);
         CellRange range;
-        if (!RangeOf(min, max, range) || range.Count() > kMaxCellsPerQuery) return false;
-        ++_stamp;
-        for (Entry* entry : _wide) Visit(*entry, process);
+        if (!RangeOf(lo.x() - _reach, lo.z() - _reach, hi.x() + _reach, hi.z() + _reach, range) ||
+            range.Count() > kMaxCellsPerQuery)
+            return false;
+        for (const Filed& filed : _wide)
+            if (filed.Meets(lo, hi)) process(filed.Owner->Proxy);
         for (int z = range.Z0; z <= range.Z1; ++z)
             for (int x = range.X0; x <= range.X1; ++x)
-                for (Entry* entry : _cells[static_cast<size_t>(z * kCellsPerSide + x)]) Visit(*entry, process);
+                for (const Filed& filed : _cells[static_cast<size_t>(z * kCellsPerSide + x)])
+                    if (filed.Meets(lo, hi)) process(filed.Owner->Proxy);
         return true;
     }
-
-    [[nodiscard]] size_t WideCount() const { return _wide.size(); }
 
     // The tree's tests of an entry's box: against a box, and against a ray (swept by an inflate
     // box) as the tree walk tests each node.
@@ -59,35 +73,47 @@ public:
                                            const btVector3& inflateMax);
 
 private:
+    // Boxes are compared this much larger than they are, so that a shape exactly touching a
+    // query's edge is never lost to rounding.
+    static constexpr float kSlack = 0.01f;
+
     struct CellRange {
         int X0 = 0, Z0 = 0, X1 = -1, Z1 = -1;
         [[nodiscard]] int Count() const { return (X1 - X0 + 1) * (Z1 - Z0 + 1); }
-        friend bool operator==(const CellRange&, const CellRange&) = default;
     };
+    struct Entry;
+    // An entry as filed: a copy of the box the tree keeps for it.
+    struct Filed {
+        btVector3 Min;
+        btVector3 Max;
+        Entry* Owner = nullptr;
+        [[nodiscard]] bool Meets(const btVector3& lo, const btVector3& hi) const {
+            return Min.x() <= hi.x() && Max.x() >= lo.x() && Min.y() <= hi.y() && Max.y() >= lo.y() &&
+                   Min.z() <= hi.z() && Max.z() >= lo.z();
+        }
+    };
+    static constexpr int32_t kWideCell = -1;
     struct Entry {
         btBroadphaseProxy* Proxy = nullptr;
-        CellRange Range;
-        bool Wide = false;
-        uint64_t Stamp = 0;
+        int32_t Cell = kWideCell;  // or the wide list
+        size_t Index = 0;          // in its cell's list
     };
 
-    template <typename Process>
-    void Visit(Entry& entry, Process& process) {
-        if (entry.Stamp == _stamp) return;
-        entry.Stamp = _stamp;
-        process(entry.Proxy);
-    }
-
-    // The cells a box lies over; false when it reaches past the grid (or is not a box at all).
-    [[nodiscard]] static bool RangeOf(const btVector3& min, const btVector3& max, CellRange& range);
+    // The cells of [x0, x1] × [z0, z1], cut to the grid; false for a non-number.
+    [[nodiscard]] static bool RangeOf(float x0, float z0, float x1, float z1, CellRange& range);
     [[nodiscard]] static const btDbvtVolume& LeafOf(const btBroadphaseProxy* proxy);
-    void File(Entry& entry, const btVector3& min, const btVector3& max);
+    [[nodiscard]] std::vector<Filed>& ListOf(int32_t cell);
+    // Whether new pairs need looking for now.
+    [[nodiscard]] bool Pairing() const { return _pairingEntries > 0; }
+    void File(Entry& entry);
     void Unfile(Entry& entry);
 
-    std::vector<std::vector<Entry*>> _cells = std::vector<std::vector<Entry*>>(kCellsPerSide * kCellsPerSide);
-    std::vector<Entry*> _wide;
+    int _pairingGroup = 0;
+    size_t _pairingEntries = 0;
     std::unordered_map<const btBroadphaseProxy*, Entry> _entries;
-    uint64_t _stamp = 0;
+    float _reach = 0.f;  // the largest half size (x or z) of an entry ever filed in a cell
+    std::vector<std::vector<Filed>> _cells = std::vector<std::vector<Filed>>(kCellsPerSide * kCellsPerSide);
+    std::vector<Filed> _wide;
 };
 
 }  // namespace Platform::Physics::Detail
