@@ -39,16 +39,9 @@ const btDbvtVolume& GridBroadphase::LeafOf(const btBroadphaseProxy* proxy) {
     return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
 }
 
-bool GridBroadphase::LeafTouchesBox(const btBroadphaseProxy* proxy, const btVector3& min, const btVector3& max) {
-    return Intersect(LeafOf(proxy), btDbvtVolume::FromMM(min, max));
-}
-
-bool GridBroadphase::LeafMeetsRay(const btBroadphaseProxy* proxy, const btVector3& from,
-                                  const btBroadphaseRayCallback& ray, const btVector3& inflateMin,
-                                  const btVector3& inflateMax) {
-    // The tree's own test of a node against a ray, on the entry's node.
-    const btDbvtVolume& leaf = LeafOf(proxy);
-    btVector3 bounds[2] = {leaf.Mins() - inflateMax, leaf.Maxs() - inflateMin};
+bool GridBroadphase::BoxMeetsRay(const btDbvtVolume& box, const btVector3& from, const btBroadphaseRayCallback& ray,
+                                 const btVector3& inflateMin, const btVector3& inflateMax) {
+    btVector3 bounds[2] = {box.Mins() - inflateMax, box.Maxs() - inflateMin};
     btScalar tmin = 1.f;
     return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0.f, ray.m_lambda_max);
 }
@@ -91,10 +84,19 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     m_deferedcollide = false;
     // The tree keeps a box a little larger than the entry's while it moves inside it.
     if (tracked->leaf == leaf && SameVolume(tracked->leaf->volume, before)) return;
-    auto it = _entries.find(proxy);
-    if (it == _entries.end()) return;
-    Entry& entry = it->second;
-    const btDbvtVolume& now = LeafOf(proxy);
+    if (auto it = _entries.find(proxy); it != _entries.end()) Refile(it->second);
+}
+
+void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    for (auto& [proxy, entry] : _entries) {
+        const std::vector<Filed>& list = ListOf(entry.Cell);
+        if (entry.Index >= list.size() || !SameVolume(list[entry.Index].Box, LeafOf(proxy))) Refile(entry);
+    }
+}
+
+void GridBroadphase::Refile(Entry& entry) {
+    const btDbvtVolume& now = LeafOf(entry.Proxy);
     const btVector3 centre = now.Center();
     const btVector3 half = now.Extents();
     int x = 0;
@@ -106,9 +108,8 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
         File(entry);
         return;
     }
-    Filed& filed = ListOf(entry.Cell)[entry.Index];
-    filed.Min = now.Mins();
-    filed.Max = now.Maxs();
+    ListOf(entry.Cell)[entry.Index].Box = now;
+    if (small) _reach = std::max({_reach, half.x(), half.z()});
 }
 
 void GridBroadphase::File(Entry& entry) {
@@ -122,7 +123,7 @@ void GridBroadphase::File(Entry& entry) {
     if (small) _reach = std::max({_reach, half.x(), half.z()});
     std::vector<Filed>& list = ListOf(entry.Cell);
     entry.Index = list.size();
-    list.push_back({leaf.Mins(), leaf.Maxs(), &entry});
+    list.push_back({leaf, &entry});
 }
 
 void GridBroadphase::Unfile(Entry& entry) {

@@ -83,11 +83,14 @@ void World::GatherRay(const Vector3& from, const Vector3& direction, float lengt
     gather.Filter = filter;
     const btVector3 inflateMin(-inflate, -inflate, -inflate);
     const btVector3 inflateMax(inflate, inflate, inflate);
-    const btVector3 lo = ToBt(glm::min(from, to) - Vector3(inflate));
-    const btVector3 hi = ToBt(glm::max(from, to) + Vector3(inflate));
+    // The grid hands out boxes that meet the ray's own, a little widened: the ray test below
+    // rounds as the tree walk does, and may take a box that only just misses it.
+    constexpr float kSlack = 0.01f;
+    const btVector3 lo = ToBt(glm::min(from, to) - Vector3(inflate + kSlack));
+    const btVector3 hi = ToBt(glm::max(from, to) + Vector3(inflate + kSlack));
     const btVector3 origin = ToBt(from);
-    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) {
-            if (GridBroadphase::LeafMeetsRay(handle, origin, gather, inflateMin, inflateMax))
+    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle, const btDbvtVolume& box) {
+            if (GridBroadphase::BoxMeetsRay(box, origin, gather, inflateMin, inflateMax))
                 Collect(handle, filter, _candidates);
         }))
         return;
@@ -99,8 +102,8 @@ void World::GatherBox(const Vector3& min, const Vector3& max, uint32_t mask, boo
     const Wants filter{mask, triggers};
     const btVector3 lo = ToBt(min);
     const btVector3 hi = ToBt(max);
-    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle) {
-            if (GridBroadphase::LeafTouchesBox(handle, lo, hi)) Collect(handle, filter, _candidates);
+    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle, const btDbvtVolume&) {
+            Collect(handle, filter, _candidates);
         }))
         return;
     BoxGather gather;

@@ -4,13 +4,11 @@
 // walking the tree from its root, which with hundreds of moving units is most of their cost.
 //
 // Every entry is filed once, by the centre of the box the tree keeps for it, with a copy of that
-// box, and kept up to date as entries come, go and move. A query reads the cells its box covers
-// widened by the largest half size ever filed, and keeps of those entries the ones whose filed
-// box meets its own; the caller then applies the tree's own box or ray test to the entry's live
-// box, so a query finds the very entries the tree walk finds (a ray grazing a box's face is
-// missed by both alike). The tree changes a box behind the grid's back only to shrink it (the
-// step moves entries at rest into its tree of resting ones with their exact boxes), which leaves
-// the filed box around the live one. Every query sorts what it found, so the order they come in
+// box, and kept up to date as entries come, go and move (also when the step moves entries at rest
+// into the tree of resting ones with their exact boxes). A query reads the cells its box covers
+// widened by the largest half size ever filed, and keeps the entries whose box meets its own by
+// the tree's own test, so it finds the very entries the tree walk finds (a ray grazing a box's
+// face is missed by both alike). Every query sorts what it found, so the order they come in
 // changes nothing.
 //
 // Pairs: only an entry of `pairingGroup` (a simulated body) can make a pair with anything. While
@@ -45,38 +43,35 @@ public:
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
-    // Hands `process` every entry whose box may touch [min, max], each once; false (and nothing
-    // handed out) when the box is too big for the grid: walk the tree then.
+    // The step moves entries that stood still for a while into the tree of resting ones, with
+    // their exact boxes: the copies follow.
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    // Hands `process` every entry whose box (as the tree keeps it) touches [min, max], each once,
+    // with that box; false (and nothing handed out) when the box is too big for the grid: walk
+    // the tree then.
     template <typename Process>
     bool Gather(const btVector3& min, const btVector3& max, Process&& process) {
-        const btVector3 lo = min - btVector3(kSlack, kSlack, kSlack);
-        const btVector3 hi = max + btVector3(kSlack, kSlack, kSlack);
         CellRange range;
-        if (!RangeOf(lo.x() - _reach, lo.z() - _reach, hi.x() + _reach, hi.z() + _reach, range) ||
+        if (!RangeOf(min.x() - _reach, min.z() - _reach, max.x() + _reach, max.z() + _reach, range) ||
             range.Count() > kMaxCellsPerQuery)
             return false;
+        const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
         for (const Filed& filed : _wide)
-            if (filed.Meets(lo, hi)) process(filed.Owner->Proxy);
+            if (Intersect(filed.Box, box)) process(filed.Owner->Proxy, filed.Box);
         for (int z = range.Z0; z <= range.Z1; ++z)
             for (int x = range.X0; x <= range.X1; ++x)
                 for (const Filed& filed : _cells[static_cast<size_t>(z * kCellsPerSide + x)])
-                    if (filed.Meets(lo, hi)) process(filed.Owner->Proxy);
+                    if (Intersect(filed.Box, box)) process(filed.Owner->Proxy, filed.Box);
         return true;
     }
 
-    // The tree's tests of an entry's box: against a box, and against a ray (swept by an inflate
-    // box) as the tree walk tests each node.
-    [[nodiscard]] static bool LeafTouchesBox(const btBroadphaseProxy* proxy, const btVector3& min,
-                                             const btVector3& max);
-    [[nodiscard]] static bool LeafMeetsRay(const btBroadphaseProxy* proxy, const btVector3& from,
-                                           const btBroadphaseRayCallback& ray, const btVector3& inflateMin,
-                                           const btVector3& inflateMax);
+    // The tree's test of an entry's box against a ray (swept by an inflate box), as the tree walk
+    // tests each node.
+    [[nodiscard]] static bool BoxMeetsRay(const btDbvtVolume& box, const btVector3& from,
+                                          const btBroadphaseRayCallback& ray, const btVector3& inflateMin,
+                                          const btVector3& inflateMax);
 
 private:
-    // Boxes are compared this much larger than they are, so that a shape exactly touching a
-    // query's edge is never lost to rounding.
-    static constexpr float kSlack = 0.01f;
-
     struct CellRange {
         int X0 = 0, Z0 = 0, X1 = -1, Z1 = -1;
         [[nodiscard]] int Count() const { return (X1 - X0 + 1) * (Z1 - Z0 + 1); }
@@ -84,13 +79,8 @@ private:
     struct Entry;
     // An entry as filed: a copy of the box the tree keeps for it.
     struct Filed {
-        btVector3 Min;
-        btVector3 Max;
+        btDbvtVolume Box;
         Entry* Owner = nullptr;
-        [[nodiscard]] bool Meets(const btVector3& lo, const btVector3& hi) const {
-            return Min.x() <= hi.x() && Max.x() >= lo.x() && Min.y() <= hi.y() && Max.y() >= lo.y() &&
-                   Min.z() <= hi.z() && Max.z() >= lo.z();
-        }
     };
     static constexpr int32_t kWideCell = -1;
     struct Entry {
@@ -107,6 +97,8 @@ private:
     [[nodiscard]] bool Pairing() const { return _pairingEntries > 0; }
     void File(Entry& entry);
     void Unfile(Entry& entry);
+    // Brings the entry's filing up to its box as the tree keeps it now.
+    void Refile(Entry& entry);
 
     int _pairingGroup = 0;
     size_t _pairingEntries = 0;
