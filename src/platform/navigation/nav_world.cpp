@@ -146,6 +146,17 @@ bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& sett
     }
     for (uint8_t area = kFirstObstacleArea; area < kFirstObstacleArea + kObstacleAreaCount; ++area) ApplyArea(area);
 
+    int tiles = 0;
+    bool plain = true;
+    for (int t = 0; t < baked.getMaxTiles(); ++t) {
+        const dtMeshTile* meshTile = baked.getTile(t);
+        if (meshTile == nullptr || meshTile->header == nullptr) continue;
+        ++tiles;
+        if (meshTile->header->offMeshConCount > 0 || meshTile->header->bvNodeCount == 0) plain = false;
+    }
+    _oneFlatTile = tiles == 1 && plain;
+    _alone.assign(_polygonCount, -1);
+
     for (auto& record : _agents) Seat(*record);
     return true;
 }
@@ -315,8 +326,9 @@ bool NavWorld::Jump(AgentRecord& record, const Vector3& position, bool keepTarge
     dtCrowdAgent* agent = _crowd->getEditableAgent(record.Slot);
     dtPolyRef ref = 0;
     float nearest[3];
-    _query->findNearestPoly(&position.x, _crowd->getQueryHalfExtents(), &_filter, &ref, nearest);
-    if (ref == 0) return false;  // off the mesh: the agent stays where it last stood on it
+    // Off the mesh: the agent stays where it last stood on it.
+    if (!NearestPoly(position, _crowd->getQueryHalfExtents(), agent->corridor.getFirstPoly(), ref, nearest))
+        return false;
 
     const bool retarget = keepTarget && Following(*agent) && agent->targetRef != 0;
     const dtPolyRef targetRef = agent->targetRef;
@@ -343,6 +355,103 @@ bool NavWorld::Jump(AgentRecord& record, const Vector3& position, bool keepTarge
         agent->boundary.reset();
     }
     return true;
+}
+
+namespace {
+
+// The polygon's corners on the ground plane (x, z), turning the way the area is positive.
+int FlatCorners(const dtMeshTile& tile, const dtPoly& poly, float (&out)[DT_VERTS_PER_POLYGON][2]) {
+    const int count = poly.vertCount;
+    for (int i = 0; i < count; ++i) {
+        const float* v = &tile.verts[poly.verts[i] * 3];
+        out[i][0] = v[0];
+        out[i][1] = v[2];
+    }
+    float area = 0.f;
+    for (int i = 0, j = count - 1; i < count; j = i++) area += out[j][0] * out[i][1] - out[i][0] * out[j][1];
+    if (area < 0.f) std::reverse(out, out + count);
+    return count;
+}
+
+// Whether two convex outlines are apart or only touch (by less than `slack`): some edge of one
+// has the other wholly on its outer side.
+bool Apart(const float (&a)[DT_VERTS_PER_POLYGON][2], int na, const float (&b)[DT_VERTS_PER_POLYGON][2], int nb,
+           float slack) {
+    const auto separates = [slack](const float (&p)[DT_VERTS_PER_POLYGON][2], int np,
+                                   const float (&q)[DT_VERTS_PER_POLYGON][2], int nq) {
+        for (int i = 0, j = np - 1; i < np; j = i++) {
+            const float ex = p[i][0] - p[j][0];
+            const float ez = p[i][1] - p[j][1];
+            const float length = std::sqrt(ex * ex + ez * ez);
+            if (!(length > 0.f)) continue;
+            bool allOut = true;
+            for (int k = 0; k < nq && allOut; ++k) {
+                const float inward = (ex * (q[k][1] - p[j][1]) - ez * (q[k][0] - p[j][0])) / length;
+                if (inward > slack) allOut = false;
+            }
+            if (allOut) return true;
+        }
+        return false;
+    };
+    return separates(a, na, b, nb) || separates(b, nb, a, na);
+}
+
+}  // namespace
+
+bool NavWorld::Alone(const dtMeshTile& tile, unsigned int index) {
+    int8_t& known = _alone[index];
+    if (known >= 0) return known == 1;
+    float mine[DT_VERTS_PER_POLYGON][2];
+    const int count = FlatCorners(tile, tile.polys[index], mine);
+    float other[DT_VERTS_PER_POLYGON][2];
+    known = 1;
+    for (int i = 0; i < tile.header->polyCount && known == 1; ++i) {
+        if (static_cast<unsigned int>(i) == index) continue;
+        const int n = FlatCorners(tile, tile.polys[i], other);
+        if (!Apart(mine, count, other, n, 1e-4f)) known = 0;
+    }
+    return known == 1;
+}
+
+// The nearest-polygon search takes, of the polygons whose boxes meet the search box, the first with
+// the smallest distance, where a polygon right under the point within climbing height counts zero.
+// When the point stands well inside `guess` (a millimetre from every edge), that polygon overlaps
+// no other on the ground plane and holds the point within climbing height, every other polygon is
+// at least that millimetre away and `guess` is the only one at zero: the answer is `guess` and its
+// point under the position, computed by the very call the search makes.
+bool NavWorld::NearestPoly(const Vector3& position, const float* halfExtents, dtPolyRef guess, dtPolyRef& ref,
+                           float* nearest) {
+    constexpr float kInside = 1e-3f;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (_oneFlatTile && guess != 0 && dtStatusSucceed(_mesh->getTileAndPolyByRef(guess, &tile, &poly)) &&
+        poly->getType() == DT_POLYTYPE_GROUND && (poly->flags & _filter.getIncludeFlags()) != 0 &&
+        (poly->flags & _filter.getExcludeFlags()) == 0 &&
+        halfExtents[1] >= tile->header->walkableClimb) {
+        float corners[DT_VERTS_PER_POLYGON][2];
+        const int count = FlatCorners(*tile, *poly, corners);
+        bool inside = true;
+        for (int i = 0, j = count - 1; i < count && inside; j = i++) {
+            const float ex = corners[i][0] - corners[j][0];
+            const float ez = corners[i][1] - corners[j][1];
+            const float length = std::sqrt(ex * ex + ez * ez);
+            const float inward = (ex * (position.z - corners[j][1]) - ez * (position.x - corners[j][0])) / length;
+            if (!(inward > kInside)) inside = false;
+        }
+        if (inside && Alone(*tile, _mesh->decodePolyIdPoly(guess))) {
+            float closest[3];
+            bool over = false;
+            if (dtStatusSucceed(_query->closestPointOnPoly(guess, &position.x, closest, &over)) && over &&
+                std::fabs(position.y - closest[1]) - tile->header->walkableClimb <= 0.f) {
+                ref = guess;
+                dtVcopy(nearest, closest);
+                return true;
+            }
+        }
+    }
+    ref = 0;
+    _query->findNearestPoly(&position.x, halfExtents, &_filter, &ref, nearest);
+    return ref != 0;
 }
 
 void NavWorld::Arrive(AgentRecord& record, dtCrowdAgent& agent) {

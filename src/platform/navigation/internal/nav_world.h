@@ -108,6 +108,11 @@ private:
     void Arrive(AgentRecord& record, dtCrowdAgent& agent);
     void FinishApproach(AgentRecord& record, dtCrowdAgent& agent, float dt);
     void Turn(AgentRecord& record, const dtCrowdAgent& agent, float dt);
+    // findNearestPoly's answer, found straight away when `guess` is the only polygon under
+    // `position` (see the definition); false when there is none.
+    bool NearestPoly(const Vector3& position, const float* halfExtents, dtPolyRef guess, dtPolyRef& ref,
+                     float* nearest);
+    [[nodiscard]] bool Alone(const dtMeshTile& tile, unsigned int index);
     // Builds the walls an agent owes (see AgentRecord), as the crowd would have built them.
     void SettleBoundary(AgentRecord& record);
     void SettleBoundaries();
@@ -123,6 +128,9 @@ private:
     uint64_t _bake = 0;
     size_t _polygonCount = 0;
 
+    // One tile with a tree of boxes and no off-mesh links: NearestPoly may take its short way.
+    bool _oneFlatTile = false;
+    std::vector<int8_t> _alone;  // per polygon: -1 not known yet, 0 overlaps another, 1 alone
     std::vector<ObstacleRecord> _obstacles;                      // in bake order
     std::array<std::vector<dtPolyRef>, 64> _areaPolygons;        // polygons of each obstacle area
     std::vector<std::unique_ptr<AgentRecord>> _agents;  // in the order they were enabled
