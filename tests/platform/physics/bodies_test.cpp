@@ -64,6 +64,29 @@ TEST_F(Bodies, FallOntoTheGroundAndComeToRest) {
     EXPECT_EQ(hit->GetRigidbody(), &crate);
 }
 
+// Colliders come and move about in a world without any body, then crates are dropped: each lands
+// on what stands under it now, including what moved there and what came last; none falls through.
+TEST_F(Bodies, LandOnCollidersThatMovedBeforeAnyBodyWas) {
+    NameFieldLayers();
+    AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, kGround), {12.f, 1.f, 20.f});
+    GameObject& table = Placed("Table", {-4.f, 0.5f, -6.f}, kGround);
+    AddBox(table, {2.f, 1.f, 2.f});
+    _engine.RunFrames(2);
+    for (const Vector3& to : {Vector3(3.f, 0.5f, 4.f), Vector3(-2.f, 0.5f, 1.f), Vector3(4.f, 0.5f, -7.f)}) {
+        table.GetTransform().SetPosition(to);
+        (void)Physics::Raycast(Vector3(0.f, 5.f, 0.f), Vector3(0.f, -1.f, 0.f), 10.f);  // brings the world up to date
+        _engine.RunFrames(3);
+    }
+    AddBox(Placed("Stool", {-4.f, 0.25f, 5.f}, kGround), {1.f, 0.5f, 1.f});
+    Rigidbody& onTable = Crate("OnTable", {4.f, 3.f, -7.f});
+    Rigidbody& onStool = Crate("OnStool", {-4.f, 3.f, 5.f});
+    Rigidbody& whereItWas = Crate("WhereItWas", {-4.f, 3.f, -6.f});
+    _engine.RunFrames(200);
+    EXPECT_NEAR(onTable.GetTransform().Position().y, 1.25f, 0.03f);
+    EXPECT_NEAR(onStool.GetTransform().Position().y, 0.75f, 0.03f);
+    EXPECT_NEAR(whereItWas.GetTransform().Position().y, 0.25f, 0.03f);
+}
+
 TEST_F(Bodies, IgnoredLayersFallThroughEachOther) {
     NameFieldLayers();
     AddBox(Placed("Ground", {0.f, -0.5f, 0.f}, kGround), {12.f, 1.f, 20.f});
