@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "platform/core/game_object.h"
@@ -156,6 +157,7 @@ bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& sett
     }
     _oneFlatTile = tiles == 1 && plain;
     _alone.assign(_polygonCount, -1);
+    _flatBounds.clear();
 
     for (auto& record : _agents) Seat(*record);
     return true;
@@ -399,16 +401,37 @@ bool Apart(const float (&a)[DT_VERTS_PER_POLYGON][2], int na, const float (&b)[D
 }  // namespace
 
 bool NavWorld::Alone(const dtMeshTile& tile, unsigned int index) {
+    if (index >= _alone.size()) return false;
     int8_t& known = _alone[index];
     if (known >= 0) return known == 1;
+    // The outlines' boxes on the ground plane, made on the first question.
+    constexpr float kTouch = 1e-4f;
+    if (_flatBounds.empty()) {
+        _flatBounds.resize(static_cast<size_t>(tile.header->polyCount));
+        for (int i = 0; i < tile.header->polyCount; ++i) {
+            const dtPoly& poly = tile.polys[i];
+            std::array<float, 4>& box = _flatBounds[static_cast<size_t>(i)];
+            box = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                   std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+            for (int k = 0; k < poly.vertCount; ++k) {
+                const float* v = &tile.verts[poly.verts[k] * 3];
+                box = {std::min(box[0], v[0]), std::min(box[1], v[2]), std::max(box[2], v[0]), std::max(box[3], v[2])};
+            }
+        }
+    }
     float mine[DT_VERTS_PER_POLYGON][2];
     const int count = FlatCorners(tile, tile.polys[index], mine);
+    const std::array<float, 4>& own = _flatBounds[index];
     float other[DT_VERTS_PER_POLYGON][2];
     known = 1;
     for (int i = 0; i < tile.header->polyCount && known == 1; ++i) {
         if (static_cast<unsigned int>(i) == index) continue;
+        const std::array<float, 4>& box = _flatBounds[static_cast<size_t>(i)];
+        if (box[0] >= own[2] - kTouch || box[2] <= own[0] + kTouch || box[1] >= own[3] - kTouch ||
+            box[3] <= own[1] + kTouch)
+            continue;  // apart or only touching
         const int n = FlatCorners(tile, tile.polys[i], other);
-        if (!Apart(mine, count, other, n, 1e-4f)) known = 0;
+        if (!Apart(mine, count, other, n, kTouch)) known = 0;
     }
     return known == 1;
 }

@@ -131,6 +131,7 @@ private:
     // One tile with a tree of boxes and no off-mesh links: NearestPoly may take its short way.
     bool _oneFlatTile = false;
     std::vector<int8_t> _alone;  // per polygon: -1 not known yet, 0 overlaps another, 1 alone
+    std::vector<std::array<float, 4>> _flatBounds;  // per polygon: x, z low, then x, z high
     std::vector<ObstacleRecord> _obstacles;                      // in bake order
     std::array<std::vector<dtPolyRef>, 64> _areaPolygons;        // polygons of each obstacle area
     std::vector<std::unique_ptr<AgentRecord>> _agents;  // in the order they were enabled
