@@ -104,10 +104,12 @@ write(T + "ground.json", {"root": {
             {"type": "MeshRenderer", "material": {"asset": M + "ground_border"}, "castShadows": False}]}]}})
 
 # Obstacles: block drawing and walking; scaled per use (the collider follows the scale). Water is
-# one too, laid low: feet and fingers stop at its edge, arrows and fireballs fly over it.
+# one too, laid low: feet and fingers stop at its edge, arrows and fireballs fly over it. Stone and
+# wood take the level palette's field colours; water keeps its own, or a pond would turn to rock.
 for kind in ("stone", "wood", "water"):
     write(T + "obstacle_" + kind + ".json", {"root": {
-        "name": "Obstacle", "layer": "Obstacle", "tag": "LevelGameField", "scale": [2, 1.2, 1.2],
+        "name": "Obstacle", "layer": "Obstacle", **({} if kind == "water" else {"tag": "LevelGameField"}),
+        "scale": [2, 1.2, 1.2],
         "components": [
             {"type": "MeshFilter", "primitive": "Box"},
             {"type": "MeshRenderer", "material": {"asset": M + kind}},

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.join(REPO, "scripts"))
 sys.dont_write_bytecode = True
 
 import make_content  # noqa: E402
-from content import item_icons, levels, level_pieces, png  # noqa: E402
+from content import item_icons, level_pieces, level_templates, levels, png  # noqa: E402
 
 
 def alpha(out):
@@ -372,6 +372,36 @@ class IconPacking(unittest.TestCase):
         self.assertLess(worst, 48)
         data = png.encode_palette(64, 64, palette, indices)
         self.assertEqual(data[24:26], bytes([8, 3]), "8-bit palette image")
+
+
+class Palettes(unittest.TestCase):
+    """A level palette repaints what carries its groups' tags: water must never be among it."""
+
+    def test_nothing_drawn_as_water_is_repainted(self):
+        import json
+        groups = set(level_templates.PALETTES["meadow"])
+        found = []
+
+        def walk(obj, where):
+            if isinstance(obj, dict):
+                renderers = [c for c in obj.get("components", []) if c.get("type") == "MeshRenderer"]
+                watery = any("water" in json.dumps(r.get("material", "")) for r in renderers)
+                if watery and obj.get("tag") in groups:
+                    found.append("%s: %s" % (where, obj.get("name")))
+                for value in obj.values():
+                    walk(value, where)
+            elif isinstance(obj, list):
+                for value in obj:
+                    walk(value, where)
+
+        for folder in ("assets/templates", "assets/scenes"):
+            for root, _, files in os.walk(os.path.join(REPO, folder)):
+                for name in files:
+                    if name.endswith(".json"):
+                        with open(os.path.join(root, name)) as f:
+                            walk(json.load(f), os.path.relpath(os.path.join(root, name), REPO))
+        self.assertTrue(os.path.exists(os.path.join(REPO, "assets/templates/level/obstacle_water.json")))
+        self.assertEqual(found, [])
 
 
 if __name__ == "__main__":
