@@ -46,6 +46,18 @@ TEXTS = {
             "English": "A mage's fire burns everyone near where it lands. Come from two sides.",
             "Russian": "Огонь мага жжёт всех рядом. Заходите с двух сторон.",
         },
+        "tutorial.speed_pad": {
+            "English": "Run over the arrows: for a moment your unit is much faster.",
+            "Russian": "Пробегите по стрелкам — боец ненадолго ускорится.",
+        },
+        "tutorial.player_mage": {
+            "English": "Your mage's fire burns a whole crowd. Let a warrior take the blows.",
+            "Russian": "Огонь вашего мага жжёт всю толпу. Пусть удары примет воин.",
+        },
+        "tutorial.four": {
+            "English": "Four units: find a job for each, one round at a time.",
+            "Russian": "Четыре бойца: у каждого своё дело, по раунду на каждого.",
+        },
     },
     "hud": {
         "hud.level": {"English": "Level", "Russian": "Уровень"},
