@@ -487,53 +487,50 @@ LEVEL19 = {
     },
 }
 
-# ---- Level 20: four units. Three posts behind a river; the archer covers whichever lane needs it.
+# ---- Level 20: four units, three lanes. The middle lane has two of them; its archer shoots over the
+# walls and covers a side lane as well, so two rounds can do the work of three.
 LEVEL20 = {
     "name": "Level_20",
     "palette": "frost",
     "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9), windmill(0.0, 10.9)],
     "tutorialString": "tutorial.four",
-    "players": [P(1, "melee", -4.5), P(2, "melee", -1.5), P(3, "archer", 1.5), P(4, "melee", 4.5)],
-    "enemies": [E(1, "melee", -4.2, 6.6, maxHealth=8), E(2, "archer", 0.0, 7.2, maxHealth=4, bulletDamage=1),
-                E(3, "melee", 4.2, 6.6, maxHealth=8), E(4, "melee", 0.0, 6.0, maxHealth=10)],
-    "obstacles": [divider("DividerLeft", -2.1, z0=2.0), divider("DividerRight", 2.1, z0=2.0),
-                  water("RiverLeft", -6, -3.2, 0.0, 2.0), water("RiverRight", 3.2, 6, 0.0, 2.0)],
-    "scripts": {},
+    "players": [P(1, "melee", -4.2), P(2, "melee", -0.75), P(3, "archer", 0.75), P(4, "melee", 4.2)],
+    "enemies": [E(1, "melee", -4.2, 6.4, maxHealth=8), E(2, "archer", 0.0, 7.2, maxHealth=4, bulletDamage=1),
+                E(3, "melee", 4.2, 6.4, maxHealth=8)],
+    "obstacles": [divider("DividerLeft", -2.1), divider("DividerRight", 2.1),
+                  water("PondLeft", -6, -4.8, 1.0, 2.4), water("PondRight", 4.8, 6, -1.0, 0.4)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(-3.75, 3.75), (-3.781, 3.935)], 1.707, after=0.5),
+            drag("PlayerSpawn_3", [(0.5, -8.0), (0.0, 7.2)], 2.208, after=0.2, on_status="Finished"),
+        ],
+    },
 }
 
-# ---- Level 21: four lanes, four posts: the first level that needs four rounds.
+# ---- Level 21: four lanes, four units: the mage burns the camp in its lane, the archer and the
+# warrior over the pad take the archers, and the mage's fire reaches the left lane's guard too.
 LEVEL21 = {
     "name": "Level_21",
     "palette": "autumn",
     "dressing": [FAR_WATER, round_banner(-5.2, 10.9), round_banner(5.2, 10.9), windmill(0.0, 10.9)],
     "players": [P(1, "melee", -4.65), P(2, "mage", -1.55), P(3, "archer", 1.55), P(4, "melee", 4.65)],
-    "enemies": [E(1, "melee", -4.65, 6.6, maxHealth=8), E(2, "melee", -1.55, 6.8, maxHealth=4, damage=1),
-                E(3, "archer", 1.55, 7.2, maxHealth=4, bulletDamage=1), E(4, "archer", 4.65, 7.2, maxHealth=4, bulletDamage=2)],
+    "enemies": [E(1, "melee", -4.65, 6.6, maxHealth=8), E(2, "melee", -1.55, 6.4, maxHealth=3, damage=1),
+                E(3, "melee", -1.55, 7.4, maxHealth=3, damage=1), E(4, "archer", 1.55, 7.2, maxHealth=4, bulletDamage=1),
+                E(5, "archer", 4.65, 7.2, maxHealth=4, bulletDamage=2)],
     "obstacles": [wall("DividerLeft", -3.4, -2.8, -10, 10), wall("DividerMiddle", -0.3, 0.3, -10, 10),
                   wall("DividerRight", 2.8, 3.4, -10, 10)],
     "objects": [speed_pad("Pad", 4.65, -1.0)],
-    "scripts": {},
-}
-
-# ---- Level 22: everything at once. One holds the button, the mage burns the camp behind the gate,
-# a warrior runs the pad in its own lane, the archer covers from behind.
-LEVEL22 = {
-    "name": "Level_22",
-    "palette": "meadow",
-    "dressing": [windmill(-4.2, 10.9), spinning_crystal(4.2, 10.9), round_banner(0.0, 10.9), start_sign(-4.3, -9.2)],
-    "boosterButton": True,
-    "extra_players": [player_spawn("ExtraSpawn_1", "player_melee", 0.0, -8)],
-    "players": [P(1, "melee", -4.6), P(2, "mage", -2.2), P(3, "archer", 1.0), P(4, "melee", 4.6)],
-    "enemies": [E(1, "melee", -3.0, 6.2, maxHealth=6), E(2, "melee", -1.8, 6.8, maxHealth=6), E(3, "melee", -2.4, 5.4, maxHealth=6),
-                E(4, "archer", 1.2, 7.4, maxHealth=4, bulletDamage=1), E(5, "melee", 4.6, 6.8, maxHealth=10)],
-    "obstacles": [divider("Divider", 2.8)] + across("Wall", 2.0, -6, 2.3, [(-2.4, GATE)]),
-    "objects": [gate("Gate", -2.4, 2.0), pressure_button("Button", 0.8, -1.0, binds=["Gate"]),
-                speed_pad("Pad", 4.6, -2.0)],
-    "scripts": {},
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_3", [(1.55, 7.2)], 2.171, after=0.5),
+            drag("PlayerSpawn_4", [(4.65, 7.2)], 2.171, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.55, 6.4)], 2.057, after=0.2, on_status="Finished"),
+        ],
+    },
 }
 
 LEVELS_MORE = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL10, LEVEL11, LEVEL12, LEVEL13,
-               LEVEL14, LEVEL15, LEVEL16, LEVEL17, LEVEL18, LEVEL19]
+               LEVEL14, LEVEL15, LEVEL16, LEVEL17, LEVEL18, LEVEL19, LEVEL20, LEVEL21]
 
 LEVELS = [LEVEL1, LEVEL2, LEVEL3] + LEVELS_MORE
 # The loop levels, played in a fresh random order in every cycle once the list is done: mirrored

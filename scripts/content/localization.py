@@ -55,8 +55,8 @@ TEXTS = {
             "Russian": "Огонь вашего мага жжёт всю толпу. Пусть удары примет воин.",
         },
         "tutorial.four": {
-            "English": "Four units: find a job for each, one round at a time.",
-            "Russian": "Четыре бойца: у каждого своё дело, по раунду на каждого.",
+            "English": "Four units now. Arrows fly over walls: an archer can help next door.",
+            "Russian": "Теперь четыре бойца. Стрелы летят над стенами: лучник поможет соседям.",
         },
     },
     "hud": {
