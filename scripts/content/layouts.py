@@ -529,8 +529,33 @@ LEVEL21 = {
     },
 }
 
+# ---- Level 22: four lanes, one post each, the posts out of reach of the neighbours' bows and fire:
+# the first level that needs four rounds. The mage stops short of its guard, the right lane's
+# warrior runs the pad to the archer.
+LEVEL22 = {
+    "name": "Level_22",
+    "palette": "meadow",
+    "dressing": [windmill(-4.2, 10.9), spinning_crystal(4.2, 10.9), round_banner(0.0, 10.9), start_sign(-4.3, -9.2)],
+    "boosterButton": True,
+    "extra_players": [player_spawn("ExtraSpawn_1", "player_melee", 4.65, -6.0)],
+    "players": [P(1, "melee", -4.65), P(2, "mage", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.65)],
+    "enemies": [E(1, "melee", -4.65, 6.6, maxHealth=8), E(2, "melee", -1.55, 6.6, maxHealth=6, damage=1),
+                E(3, "melee", 2.0, 0.0, maxHealth=8), E(4, "archer", 4.65, 7.4, maxHealth=4, bulletDamage=2)],
+    "obstacles": [wall("DividerLeft", -3.4, -2.8, -10, 10), wall("DividerMiddle", -0.3, 0.3, -10, 10),
+                  wall("DividerRight", 2.8, 3.4, -10, 10)],
+    "objects": [speed_pad("Pad", 4.65, -1.0)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(-1.55, 4.1)], 1.729, after=0.5),
+            drag("PlayerSpawn_3", [(1.75, 0.0)], 1.143, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_4", [(4.65, 7.4)], 2.2, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_1", [(-4.65, 6.6)], 2.086, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
 LEVELS_MORE = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL10, LEVEL11, LEVEL12, LEVEL13,
-               LEVEL14, LEVEL15, LEVEL16, LEVEL17, LEVEL18, LEVEL19, LEVEL20, LEVEL21]
+               LEVEL14, LEVEL15, LEVEL16, LEVEL17, LEVEL18, LEVEL19, LEVEL20, LEVEL21, LEVEL22]
 
 LEVELS = [LEVEL1, LEVEL2, LEVEL3] + LEVELS_MORE
 # The loop levels, played in a fresh random order in every cycle once the list is done: mirrored
