@@ -420,6 +420,12 @@ LEVEL16 = {
                 E(3, "melee", 0.0, 6.6, maxHealth=6), E(4, "melee", 0.0, 4.8, maxHealth=6)],
     "obstacles": [wall("LogLeft", -6, -3.4, 1.6, 2.6, "wood"), wall("LogRight", 3.4, 6, 1.6, 2.6, "wood")],
     "scripts": {
+        # The mage walks into the crowd alone; the warrior wanders the near half and comes too late.
+        "lose": [
+            drag("PlayerSpawn_2", [(2.0, -2.0), (0.6, 4.4)], 1.6, after=0.5),
+            drag("PlayerSpawn_1", [(-4.6, -6.5), (-4.6, -3.5), (-1.5, -3.0), (1.5, -3.5), (4.5, -4.5), (3.5, -7.0),
+                                   (1.0, -6.0), (0.0, -2.5), (0.0, 1.5), (0.0, 4.6)], 3.0, after=0.2, on_status="Finished"),
+        ],
         "win": [
             drag("PlayerSpawn_2", [(0.613, 1.659)], 1.406, after=0.5),
             drag("PlayerSpawn_1", [(-1.11, 3.119)], 1.601, after=0.2, on_status="Finished"),
