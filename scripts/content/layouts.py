@@ -535,9 +535,9 @@ LEVEL21 = {
     },
 }
 
-# ---- Level 22: four lanes, one post each, the posts out of reach of the neighbours' bows and fire:
-# the first level that needs four rounds. The mage stops short of its guard, the right lane's
-# warrior runs the pad to the archer.
+# ---- Level 22: four lanes, one post each. The mage's fire reaches over the wall into the next lane
+# when it walks up to its own guard, so the warrior beside it is spare; the right lane's warrior runs
+# the pad to the archer.
 LEVEL22 = {
     "name": "Level_22",
     "palette": "meadow",
@@ -545,17 +545,16 @@ LEVEL22 = {
     "boosterButton": True,
     "extra_players": [player_spawn("ExtraSpawn_1", "player_melee", 4.65, -6.0)],
     "players": [P(1, "melee", -4.65), P(2, "mage", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.65)],
-    "enemies": [E(1, "melee", -4.65, 6.6, maxHealth=8), E(2, "melee", -1.55, 6.6, maxHealth=6, damage=1),
-                E(3, "melee", 2.0, 0.0, maxHealth=8), E(4, "archer", 4.65, 7.4, maxHealth=4, bulletDamage=2)],
+    "enemies": [E(1, "melee", -4.65, 8.0, maxHealth=8), E(2, "melee", -1.55, 6.6, maxHealth=6, damage=1),
+                E(3, "melee", 1.55, 6.6, maxHealth=8), E(4, "archer", 4.65, 7.4, maxHealth=4, bulletDamage=2)],
     "obstacles": [wall("DividerLeft", -3.4, -2.8, -10, 10), wall("DividerMiddle", -0.3, 0.3, -10, 10),
                   wall("DividerRight", 2.8, 3.4, -10, 10)],
     "objects": [speed_pad("Pad", 4.65, -1.0)],
     "scripts": {
         "win": [
-            drag("PlayerSpawn_2", [(-1.55, 4.1)], 1.729, after=0.5),
-            drag("PlayerSpawn_3", [(1.75, 0.0)], 1.143, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.55, 6.6)], 2.086, after=0.5),
+            drag("PlayerSpawn_1", [(-4.65, 8.0)], 2.286, after=0.2, on_status="Finished"),
             drag("PlayerSpawn_4", [(4.65, 7.4)], 2.2, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_1", [(-4.65, 6.6)], 2.086, after=0.2, on_status="Finished"),
         ],
     },
 }
