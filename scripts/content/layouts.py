@@ -366,7 +366,201 @@ LEVEL13 = {
     },
 }
 
-LEVELS_MORE = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL10, LEVEL11, LEVEL12, LEVEL13]
+# ---- Level 14: the speed pad. The right lane's archers shoot at whoever walks up to them; a run
+# over the arrows gets a warrior there with health to spare.
+LEVEL14 = {
+    "name": "Level_14",
+    "palette": "frost",
+    "dressing": [FAR_WATER, windmill(-4.2, 10.9), spinning_crystal(4.2, 10.9), start_sign(4.3, -9.2)],
+    "tutorialString": "tutorial.speed_pad",
+    "players": [P(1, "melee", -3.25), P(2, "melee", 3.25)],
+    "enemies": [E(1, "melee", -3.8, 6.4, maxHealth=4, damage=1), E(2, "melee", -2.6, 7.2, maxHealth=4, damage=1),
+                E(3, "archer", 2.4, 7.6, maxHealth=4, bulletDamage=2,
+                  description="Lookout archer: a heavy bow, slow to bring down from afar."),
+                E(4, "archer", 4.2, 7.2, maxHealth=4, bulletDamage=2,
+                  description="Lookout archer: a heavy bow, slow to bring down from afar.")],
+    "obstacles": [divider(), wall("RockLeft", -6, -4.4, 1.0, 2.2), wall("RockRight", 5.0, 6, -1.0, 0.2)],
+    "objects": [speed_pad("Pad", 3.25, 0.8)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(-3.75, 6.5), (-3.8, 6.4)], 2.089, after=0.5),
+            drag("PlayerSpawn_2", [(2.4, 7.6)], 2.232, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 15: a breather. A pad in each lane: the warrior's is off the straight way, the
+# archer's right in it.
+LEVEL15 = {
+    "name": "Level_15",
+    "palette": "meadow",
+    "dressing": [round_banner(-5.2, 10.9), round_banner(5.2, 10.9), windmill(0.0, 10.9)],
+    "players": [P(1, "melee", -3.25), P(2, "archer", 3.25)],
+    "enemies": [E(1, "archer", -3.25, 7.4, maxHealth=4, bulletDamage=2), E(2, "archer", 2.6, 7.0, maxHealth=2, bulletDamage=1),
+                E(3, "archer", 4.2, 7.6, maxHealth=2, bulletDamage=1)],
+    "obstacles": [divider(), wall("CratesLeft", -4.2, -2.2, -2.4, -1.2, "wood")],
+    "objects": [speed_pad("PadLeft", -5.0, -0.2), speed_pad("PadRight", 3.25, -3.0)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(-5.25, -2.25), (-4.75, 4.25), (-3.25, 7.4)], 2.299, after=0.5),
+            drag("PlayerSpawn_2", [(2.6, 7.0)], 2.145, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 16: the player's mage. Its fire burns the whole crowd of guards, but they rush it if
+# nobody holds them: the warrior goes in first.
+LEVEL16 = {
+    "name": "Level_16",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), round_banner(4.8, 10.9)],
+    "tutorialString": "tutorial.player_mage",
+    "players": [P(1, "melee", -2.5), P(2, "mage", 2.5)],
+    "enemies": [E(1, "melee", -0.8, 5.6, maxHealth=6), E(2, "melee", 0.8, 5.6, maxHealth=6),
+                E(3, "melee", 0.0, 6.6, maxHealth=6), E(4, "melee", 0.0, 4.8, maxHealth=6)],
+    "obstacles": [wall("LogLeft", -6, -3.4, 1.6, 2.6, "wood"), wall("LogRight", 3.4, 6, 1.6, 2.6, "wood")],
+    "scripts": {
+        # The mage walks into the crowd alone; the warrior wanders the near half and comes too late.
+        "lose": [
+            drag("PlayerSpawn_2", [(2.0, -2.0), (0.6, 4.4)], 1.6, after=0.5),
+            drag("PlayerSpawn_1", [(-4.6, -6.5), (-4.6, -3.5), (-1.5, -3.0), (1.5, -3.5), (4.5, -4.5), (3.5, -7.0),
+                                   (1.0, -6.0), (0.0, -2.5), (0.0, 1.5), (0.0, 4.6)], 3.0, after=0.2, on_status="Finished"),
+        ],
+        "win": [
+            drag("PlayerSpawn_2", [(0.613, 1.659)], 1.406, after=0.5),
+            drag("PlayerSpawn_1", [(-1.11, 3.119)], 1.601, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 17: a breather. The mage burns a camp in its own lane while the warrior takes a post.
+LEVEL17 = {
+    "name": "Level_17",
+    "palette": "frost",
+    "dressing": [windmill(-4.2, 10.9), windmill(4.2, 10.9), start_sign(-4.3, -9.2)],
+    "players": [P(1, "mage", -3.25), P(2, "melee", 3.25)],
+    "enemies": [E(1, "melee", -3.8, 6.6, maxHealth=3, damage=1), E(2, "melee", -2.6, 6.6, maxHealth=3, damage=1),
+                E(3, "melee", -3.2, 7.6, maxHealth=3, damage=1), E(4, "archer", 3.25, 7.2, maxHealth=4, bulletDamage=1)],
+    "obstacles": [divider(), wall("RockRight", 2.0, 4.4, 1.6, 2.6)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(5.5, 2.0), (5.25, 3.25), (3.25, 7.2)], 2.279, after=0.5),
+            drag("PlayerSpawn_1", [(-3.706, 4.102)], 1.73, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 18: who holds the button. The gate opens only while the left warrior stands on it; the
+# right one runs over the pad and through to the archers behind the wall.
+LEVEL18 = {
+    "name": "Level_18",
+    "palette": "meadow",
+    "dressing": [FAR_WATER, round_banner(-5.2, 10.9), spinning_crystal(4.2, 10.9)],
+    "boosterButton": True,
+    "extra_players": [player_spawn("ExtraSpawn_1", "player_melee", 0.0, -8)],
+    "players": [P(1, "melee", -3.0), P(2, "melee", 3.0)],
+    "enemies": [E(1, "archer", -1.4, 7.8, maxHealth=4, bulletDamage=2), E(2, "archer", 1.4, 7.8, maxHealth=4, bulletDamage=2)],
+    "obstacles": across("Wall", 3.0, -6, 6, [(0, GATE)]),
+    "objects": [gate("Gate", 0.0, 3.0), pressure_button("Button", -4.4, -2.0, binds=["Gate"]),
+                speed_pad("Pad", 1.2, -1.0)],
+    "scripts": {
+        # The left warrior holds the button; the right one runs the pad and goes through.
+        "win": [
+            drag("PlayerSpawn_1", [(-4.4, -2.0)], 1.4, after=0.5),
+            drag("PlayerSpawn_2", [(1.2, -1.0), (0.0, 3.0), (0.0, 6.0), (-1.4, 7.6)], 1.8, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 19: the mage behind the gate. A warrior holds the button, the other leads through and
+# takes the blows; the mage follows and burns the guards crowding it.
+LEVEL19 = {
+    "name": "Level_19",
+    "palette": "autumn",
+    "dressing": [windmill(-4.2, 10.9), round_banner(4.8, 10.9), start_sign(4.3, -9.2)],
+    "boosterButton": True,
+    "extra_players": [player_spawn("ExtraSpawn_1", "player_archer", 0.0, -8)],
+    "players": [P(1, "melee", -3.5), P(2, "melee", 0.0), P(3, "mage", 3.5)],
+    "enemies": [E(1, "melee", -0.8, 6.2, maxHealth=6), E(2, "melee", 0.8, 6.2, maxHealth=6), E(3, "melee", 0.0, 7.2, maxHealth=6),
+                E(4, "melee", 0.0, 5.4, maxHealth=6)],
+    "obstacles": across("Wall", 2.0, -6, 6, [(0, GATE)]),
+    "objects": [gate("Gate", 0.0, 2.0), pressure_button("Button", -4.6, -3.0, binds=["Gate"])],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(-0.25, 1.25), (-0.5, 5.75), (-0.8, 6.2)], 2.122, after=0.5),
+            drag("PlayerSpawn_3", [(-4.6, -3.0), (-0.25, 1.0), (-0.5, 5.75), (-0.8, 6.2)], 2.961, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 20: four units, three lanes. The middle lane has two of them; its archer shoots over the
+# walls and covers a side lane as well, so two rounds can do the work of three.
+LEVEL20 = {
+    "name": "Level_20",
+    "palette": "frost",
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9), windmill(0.0, 10.9)],
+    "tutorialString": "tutorial.four",
+    "players": [P(1, "melee", -4.2), P(2, "melee", -0.75), P(3, "archer", 0.75), P(4, "melee", 4.2)],
+    "enemies": [E(1, "melee", -4.2, 6.4, maxHealth=8), E(2, "archer", 0.0, 7.2, maxHealth=4, bulletDamage=1),
+                E(3, "melee", 4.2, 6.4, maxHealth=8)],
+    "obstacles": [divider("DividerLeft", -2.1), divider("DividerRight", 2.1),
+                  water("PondLeft", -6, -4.8, 1.0, 2.4), water("PondRight", 4.8, 6, -1.0, 0.4)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(-3.75, 3.75), (-3.781, 3.935)], 1.707, after=0.5),
+            drag("PlayerSpawn_3", [(0.5, -8.0), (0.0, 7.2)], 2.208, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 21: four lanes, four units: the mage burns the camp in its lane, the archer and the
+# warrior over the pad take the archers, and the mage's fire reaches the left lane's guard too.
+LEVEL21 = {
+    "name": "Level_21",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, round_banner(-5.2, 10.9), round_banner(5.2, 10.9), windmill(0.0, 10.9)],
+    "players": [P(1, "melee", -4.65), P(2, "mage", -1.55), P(3, "archer", 1.55), P(4, "melee", 4.65)],
+    "enemies": [E(1, "melee", -4.65, 6.6, maxHealth=8), E(2, "melee", -1.55, 6.4, maxHealth=3, damage=1),
+                E(3, "melee", -1.55, 7.4, maxHealth=3, damage=1), E(4, "archer", 1.55, 7.2, maxHealth=4, bulletDamage=1),
+                E(5, "archer", 4.65, 7.2, maxHealth=4, bulletDamage=2)],
+    "obstacles": [wall("DividerLeft", -3.4, -2.8, -10, 10), wall("DividerMiddle", -0.3, 0.3, -10, 10),
+                  wall("DividerRight", 2.8, 3.4, -10, 10)],
+    "objects": [speed_pad("Pad", 4.65, -1.0)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_3", [(1.55, 7.2)], 2.171, after=0.5),
+            drag("PlayerSpawn_4", [(4.65, 7.2)], 2.171, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.55, 6.4)], 2.057, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 22: four lanes, one post each. The mage's fire reaches over the wall into the next lane
+# when it walks up to its own guard, so the warrior beside it is spare; the right lane's warrior runs
+# the pad to the archer.
+LEVEL22 = {
+    "name": "Level_22",
+    "palette": "meadow",
+    "dressing": [windmill(-4.2, 10.9), spinning_crystal(4.2, 10.9), round_banner(0.0, 10.9), start_sign(-4.3, -9.2)],
+    "boosterButton": True,
+    "extra_players": [player_spawn("ExtraSpawn_1", "player_melee", 4.65, -6.0)],
+    "players": [P(1, "melee", -4.65), P(2, "mage", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.65)],
+    "enemies": [E(1, "melee", -4.65, 8.0, maxHealth=8), E(2, "melee", -1.55, 6.6, maxHealth=6, damage=1),
+                E(3, "melee", 1.55, 6.6, maxHealth=8), E(4, "archer", 4.65, 7.4, maxHealth=4, bulletDamage=2)],
+    "obstacles": [wall("DividerLeft", -3.4, -2.8, -10, 10), wall("DividerMiddle", -0.3, 0.3, -10, 10),
+                  wall("DividerRight", 2.8, 3.4, -10, 10)],
+    "objects": [speed_pad("Pad", 4.65, -1.0)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(-1.55, 6.6)], 2.086, after=0.5),
+            drag("PlayerSpawn_1", [(-4.65, 8.0)], 2.286, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_4", [(4.65, 7.4)], 2.2, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+LEVELS_MORE = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL10, LEVEL11, LEVEL12, LEVEL13,
+               LEVEL14, LEVEL15, LEVEL16, LEVEL17, LEVEL18, LEVEL19, LEVEL20, LEVEL21, LEVEL22]
 
 LEVELS = [LEVEL1, LEVEL2, LEVEL3] + LEVELS_MORE
 # The loop levels, played in a fresh random order in every cycle once the list is done: mirrored

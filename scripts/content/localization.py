@@ -46,6 +46,18 @@ TEXTS = {
             "English": "A mage's fire burns everyone near where it lands. Come from two sides.",
             "Russian": "Огонь мага жжёт всех рядом. Заходите с двух сторон.",
         },
+        "tutorial.speed_pad": {
+            "English": "Run over the arrows: for a moment your unit is much faster.",
+            "Russian": "Пробегите по стрелкам — боец ненадолго ускорится.",
+        },
+        "tutorial.player_mage": {
+            "English": "Your mage's fire burns a whole crowd. Let a warrior take the blows.",
+            "Russian": "Огонь вашего мага жжёт всю толпу. Пусть удары примет воин.",
+        },
+        "tutorial.four": {
+            "English": "Four units now. Arrows fly over walls: an archer can help next door.",
+            "Russian": "Теперь четыре бойца. Стрелы летят над стенами: лучник поможет соседям.",
+        },
     },
     "hud": {
         "hud.level": {"English": "Level", "Russian": "Уровень"},

@@ -239,6 +239,8 @@ std::vector<Drag> CandidateDrags(const LevelLayout& layout, const PlannerOptions
             const auto points = through(start, {t});
             add(start, points, t->Name);
             if (t->Kind == PlaceKind::Enemy) add(start, CutShort(points, options.StandOff), "short of " + t->Name);
+            if (t->Kind == PlaceKind::Enemy && start.Unit == "Mage")
+                add(start, CutShort(points, options.MageStandOff), "in reach of " + t->Name);
             // Through a gate: on past it, away from the side the unit comes from.
             if (t->Kind == PlaceKind::Gate && points.size() >= 2) {
                 const Vector2 dir = Platform::Math::Normalize(t->At - points[points.size() - 2] + Vector2(0.f, 1e-3f));

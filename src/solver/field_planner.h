@@ -1,7 +1,8 @@
 #pragma once
 // The candidate drags of a level: for every player spawn, paths around the obstacles to each place
 // that matters (enemies, pickups, buttons, gates, speed pads), through one such place on the way to
-// another, and through every pickup before each enemy. Paths keep clear of obstacles by more than
+// another, and through every pickup before each enemy; a mage also gets paths that stop where its
+// fire just reaches an enemy, to burn it from behind whoever holds it. Paths keep clear of obstacles by more than
 // the path builder's own margin, so the finger's drawing is never cut short, and steer clear of
 // traps unless a trap is all there is in the way.
 
@@ -18,6 +19,7 @@ struct PlannerOptions {
     float EdgeMargin = 0.5f;    // from the field's edge
     float FingerSpeed = 7.0f;   // world units per second of drawing
     float StandOff = 2.5f;      // a second path to each enemy stops this much short of it
+    float MageStandOff = 3.2f;  // and a mage's third, just inside the reach of its fire
 };
 
 // Every candidate drag, in a fixed order (spawns by name, then by target).

@@ -172,6 +172,28 @@ TEST(SolverPlanner, NoDragToAPlaceThatCannotBeReached) {
     EXPECT_FALSE(FieldPath(l, {-3.f, -8.f}, {-3.f, 6.f}).empty());
 }
 
+TEST(SolverPlanner, AMageAlsoStopsWhereItsFireJustReaches) {
+    // The same field with a mage on the right: its lane's enemy gets one more path than the
+    // warrior's, ending the mage's stand-off short of it; a warrior gets none of those.
+    const PlannerOptions options;
+    LevelLayout l = TwoLanes(-10.5f);
+    l.Players[1].Unit = "Mage";
+    const std::vector<Drag> drags = CandidateDrags(l, options);
+    int reach = 0;
+    for (const Drag& d : drags) {
+        if (!d.Label.starts_with("in reach of ")) continue;
+        ++reach;
+        EXPECT_EQ(d.From, "Right");
+        EXPECT_EQ(d.Label, "in reach of EnemyRight");
+        const float left = Platform::Math::Length(d.To.back() - l.Places[1].At);
+        EXPECT_NEAR(left, options.MageStandOff, 0.3f);
+        EXPECT_GT(left, options.StandOff);
+    }
+    EXPECT_EQ(reach, 1);
+    l.Players[1].Unit = "Melee";
+    EXPECT_EQ(CandidateDrags(l, options).size() + 1, drags.size());
+}
+
 // ---------------------------------------------------------------- layouts
 
 TEST(SolverLayout, DescriptionReadsBackAndBadOnesAreRefused) {
