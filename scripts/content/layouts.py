@@ -469,26 +469,26 @@ LEVEL26 = {
     },
 }
 
-# ---- Level 27: the sword for the keeper. The archer duels the archer and covers the keeper's lane;
-# the third lane's blades answer to the button in the fourth.
+# ---- Level 27: the keys in the middle. The two inner lanes end at buttons, and each stops the
+# blades of the outer lane across the field; the keeper of the left lane beats a warrior who did
+# not take the sword on the way.
 LEVEL27 = {
     "name": "Level_27",
     "palette": "autumn",
     "dressing": [windmill(-4.2, 10.9), round_banner(-1.5, 10.9), round_banner(1.5, 10.9), windmill(4.2, 10.9)],
-    "players": [P(1, "archer", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
-    "enemies": [E(1, "archer", -4.8, 2.4, maxHealth=4, bulletDamage=1,
-                  description="Pocket archer: shoots over the divider at the keeper's lane."),
-                E(2, "melee", -1.55, 7.8, maxHealth=12, damage=3, description="Keeper: beats a warrior who came unarmed."),
-                E(3, "mage", 1.55, 7.2, maxHealth=6)],
-    "obstacles": lanes(*LANES4) + [wall("ArcherWall", -6, -3.6, 3.4, 4.6), wall("PocketEnd", 3.6, 6, 0.4, 1.6)],
-    "objects": [pickup("damage", "Sword", -1.55, -3.0), trap("Blades", 1.55, 2.0),
-                pressure_button("Button", 4.8, -1.2, binds=["Blades"])],
+    "players": [P(1, "melee", -4.8), P(2, "archer", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
+    "enemies": [E(1, "melee", -4.8, 7.2, maxHealth=12, damage=3, description="Keeper: beats a warrior who came unarmed."),
+                E(2, "mage", 4.8, 7.2, maxHealth=6, description="Lane mage: its fire lands where the blades were.")],
+    "obstacles": lanes(*LANES4) + [wall("PocketEndLeft", -2.6, -0.5, 0.4, 1.6), wall("PocketEndRight", 0.5, 2.6, 0.4, 1.6)],
+    "objects": [pickup("damage", "Sword", -4.8, -3.0), trap("BladesLeft", -4.8, 2.0), trap("BladesRight", 4.8, 2.0),
+                pressure_button("ButtonLeft", -1.55, -1.2, binds=["BladesRight"]),
+                pressure_button("ButtonRight", 1.55, -1.2, binds=["BladesLeft"])],
     "scripts": {
         "win": [
-            drag("PlayerSpawn_3", [(1.5, 0.25), (1.5, 0.5), (1.5, 0.75), (1.5, 1.0), (1.5, 1.25), (1.5, 1.5), (1.5, 1.75), (1.5, 2.0), (1.5, 2.25), (1.5, 2.5), (1.5, 2.75), (1.5, 3.0), (1.5, 3.25), (1.5, 3.5), (1.5, 3.75), (1.55, 7.2)], 2.172, after=0.5),
-            drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_2", [(-1.55, 7.8)], 2.257, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_1", [(-4.8, 2.4)], 1.486, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_1", [(-5.5, 0.5), (-5.5, 0.75), (-5.5, 1.0), (-5.5, 1.25), (-5.5, 1.5), (-5.5, 1.75), (-5.5, 2.0), (-5.5, 2.25), (-5.5, 2.5), (-5.5, 2.75), (-5.5, 3.0), (-5.5, 3.25), (-5.5, 3.5), (-4.8, 7.2)], 2.185, after=0.5),
+            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_4", [(5.5, 0.5), (5.5, 0.75), (5.5, 1.0), (5.5, 1.25), (5.5, 1.5), (5.5, 1.75), (5.5, 2.0), (5.5, 2.25), (5.5, 2.5), (5.5, 2.75), (5.5, 3.0), (5.5, 3.25), (5.5, 3.5), (4.8, 7.2)], 2.185, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.55, -1.2)], 0.971, after=0.2, on_status="Finished"),
         ],
     },
 }
@@ -540,9 +540,9 @@ LEVEL29 = {
     },
 }
 
-# ---- Level 30: everything at once. The archer duels in the first lane and covers the second; the
-# second lane's blades answer to the fourth lane's button; the third lane's warrior meets a mage and
-# its guard.
+# ---- Level 30: everything at once. The archer duels an archer over the end of its short lane, and
+# that archer covers the second lane; the second lane's blades answer to the fourth lane's button;
+# the third lane's warrior meets the mage.
 LEVEL30 = {
     "name": "Level_30",
     "palette": "autumn",
@@ -551,13 +551,13 @@ LEVEL30 = {
     "enemies": [E(1, "archer", -4.8, 2.4, maxHealth=4, bulletDamage=1,
                   description="Pocket archer: shoots over the divider at the blade lane."),
                 E(2, "melee", -1.55, 7.8, maxHealth=10, description="Blade keeper: too much for a cut warrior."),
-                E(3, "mage", 1.55, 7.6, maxHealth=4), E(4, "melee", 1.55, 6.0, maxHealth=4, damage=1)],
+                E(3, "mage", 1.55, 7.4, maxHealth=6)],
     "obstacles": lanes(*LANES4) + [wall("ArcherWall", -6, -3.6, 3.4, 4.6), wall("PocketEnd", 3.6, 6, 0.4, 1.6)],
     "objects": [trap("Blades", -1.55, 2.0), pressure_button("Button", 4.8, -1.2, binds=["Blades"])],
     "scripts": {
         "win": [
             drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.5),
-            drag("PlayerSpawn_3", [(1.55, 7.6)], 2.229, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(1.55, 7.4)], 2.2, after=0.2, on_status="Finished"),
             drag("PlayerSpawn_2", [(-1.5, 0.25), (-1.5, 0.5), (-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.5, 3.5), (-1.5, 3.75), (-1.55, 7.8)], 2.257, after=0.2, on_status="Finished"),
             drag("PlayerSpawn_1", [(-4.8, 2.4)], 1.486, after=0.2, on_status="Finished"),
         ],
