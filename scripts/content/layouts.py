@@ -387,7 +387,7 @@ LANES4 = (-3.1, 0.0, 3.1)  # four lanes, their middles at x = -4.8, -1.55, 1.55 
 LEVEL23 = {
     "name": "Level_23",
     "palette": "frost",
-    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), round_banner(4.8, 10.9), start_sign(-2.6, -9.3)],
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), round_banner(4.8, 10.9), start_sign(-5.5, -9.4)],
     "players": [P(1, "melee", -4.3), P(2, "melee", 0.1), P(3, "archer", 4.4)],
     "enemies": [E(1, "mage", -0.6, 7.4, maxHealth=6, description="Gate mage: burns whoever waits at the gate."),
                 E(2, "archer", 4.5, 6.6, maxHealth=4, bulletDamage=1),
@@ -451,7 +451,7 @@ LEVEL25 = {
 LEVEL26 = {
     "name": "Level_26",
     "palette": "frost",
-    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9), start_sign(0.0, -9.4)],
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9), start_sign(5.6, -9.4)],
     "players": [P(1, "melee", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "archer", 4.8)],
     "enemies": [E(1, "mage", -1.55, 7.2, maxHealth=6, description="Lane mage: its fire lands where the blades were."),
                 E(2, "melee", 1.55, 6.6, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
