@@ -375,7 +375,11 @@ LOOP = ["Loop_%02d" % (i + 1) for i in range(9)]
 LOOP_SOURCES = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL11, LEVEL12, LEVEL13]
 
 # ---- The hard end of the main sequence, levels 23 to 30: lanes of their own for three or four
-# units, tied together by buttons that open another lane's gate or stop its blades.
+# units, tied together by buttons that open another lane's gate or stop its blades. A unit reaches
+# only what is in its lane, so it has few drags worth trying and the solver rules out every plan
+# with a round fewer in a few hundred playthroughs. Walls and streams stop feet, not arrows: an
+# archer, either side's, shoots into the lanes beside its own, so an enemy that needs a unit of its
+# own lane stands out of reach of the player's archers (their lane cut short by a wall, or far off).
 def lanes(*xs, z0=-10.0, z1=10.0):
     """Dividers at each x: a lane between two of them belongs to the unit that starts in it."""
     return [divider("Divider%d" % (i + 1), x, z0, z1) for i, x in enumerate(xs)]
@@ -540,7 +544,7 @@ LEVEL29 = {
     },
 }
 
-# ---- Level 30: everything at once. The archer duels an archer over the end of its short lane, and
+# ---- Level 30: everything at once. The archer duels an archer at the end of its short lane, where
 # that archer covers the second lane; the second lane's blades answer to the fourth lane's button;
 # the third lane's warrior meets the mage.
 LEVEL30 = {
