@@ -407,25 +407,26 @@ LEVEL23 = {
     },
 }
 
-# ---- Level 24: four lanes. The second lane's blades stop only while the first lane's warrior
-# stands on the button at the end of its short lane; the last two warriors each clear their own,
-# and the third must be quick: its archer shoots into both lanes beside it.
+# ---- Level 24: keys beside their locks. Four lanes; the first and third end short at buttons, and
+# each button stops the blades of the lane to its right: two hold, and the two keepers fall to
+# warriors who walk through still blades.
 LEVEL24 = {
     "name": "Level_24",
     "palette": "meadow",
     "dressing": [windmill(-4.2, 10.9), round_banner(0.0, 10.9), spinning_crystal(4.2, 10.9)],
-    "players": [P(1, "melee", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
+    "players": [P(1, "melee", -4.8), P(2, "melee", -1.55), P(3, "archer", 1.55), P(4, "melee", 4.8)],
     "enemies": [E(1, "melee", -1.55, 6.6, maxHealth=10, description="Blade keeper: too much for a cut warrior."),
-                E(2, "archer", 1.55, 7.4, maxHealth=4, bulletDamage=1),
-                E(3, "melee", 4.8, 6.8, maxHealth=8)],
-    "obstacles": lanes(*LANES4) + [wall("PocketEnd", -6, -3.6, 0.4, 1.6)],
-    "objects": [trap("Blades", -1.55, 1.6), pressure_button("Button", -4.8, -1.2, binds=["Blades"])],
+                E(2, "melee", 4.8, 6.8, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
+    "obstacles": lanes(*LANES4) + [wall("PocketEndLeft", -6, -3.6, 0.4, 1.6), wall("PocketEndMiddle", 0.5, 2.6, 0.4, 1.6)],
+    "objects": [trap("BladesLeft", -1.55, 2.4), trap("BladesRight", 4.8, 2.4),
+                pressure_button("ButtonLeft", -4.8, -1.2, binds=["BladesLeft"]),
+                pressure_button("ButtonMiddle", 1.55, -1.2, binds=["BladesRight"])],
     "scripts": {
         "win": [
-            drag("PlayerSpawn_3", [(1.55, 7.4)], 2.2, after=0.5),
+            drag("PlayerSpawn_4", [(4.75, 0.75), (4.75, 1.0), (4.75, 1.25), (4.75, 1.5), (4.75, 1.75), (4.75, 2.0), (4.75, 2.25), (4.75, 2.5), (4.75, 2.75), (4.75, 3.0), (4.75, 3.25), (4.75, 3.5), (4.75, 3.75), (4.75, 4.0), (4.8, 6.8)], 2.114, after=0.5),
+            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.5, 3.5), (-1.5, 3.75), (-1.5, 4.0), (-1.55, 6.6)], 2.086, after=0.2, on_status="Finished"),
             drag("PlayerSpawn_1", [(-4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_2", [(-1.5, 0.0), (-1.5, 0.25), (-1.5, 0.5), (-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.55, 6.6)], 2.086, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_4", [(4.8, 4.3)], 1.757, after=0.2, on_status="Finished"),
         ],
     },
 }
@@ -474,25 +475,25 @@ LEVEL26 = {
 }
 
 # ---- Level 27: the keys in the middle. The two inner lanes end at buttons, and each stops the
-# blades of the outer lane across the field; the keeper of the left lane beats a warrior who did
-# not take the sword on the way.
+# blades of the outer lane across the field: the left button the right lane's, the right button the
+# left lane's.
 LEVEL27 = {
     "name": "Level_27",
     "palette": "autumn",
     "dressing": [windmill(-4.2, 10.9), round_banner(-1.5, 10.9), round_banner(1.5, 10.9), windmill(4.2, 10.9)],
     "players": [P(1, "melee", -4.8), P(2, "archer", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
-    "enemies": [E(1, "melee", -4.8, 7.2, maxHealth=12, damage=3, description="Keeper: beats a warrior who came unarmed."),
+    "enemies": [E(1, "melee", -4.8, 7.2, maxHealth=10, description="Blade keeper: too much for a cut warrior."),
                 E(2, "mage", 4.8, 7.2, maxHealth=6, description="Lane mage: its fire lands where the blades were.")],
     "obstacles": lanes(*LANES4) + [wall("PocketEndLeft", -2.6, -0.5, 0.4, 1.6), wall("PocketEndRight", 0.5, 2.6, 0.4, 1.6)],
-    "objects": [pickup("damage", "Sword", -4.8, -3.0), trap("BladesLeft", -4.8, 2.0), trap("BladesRight", 4.8, 2.0),
+    "objects": [trap("BladesLeft", -4.8, 2.0), trap("BladesRight", 4.8, 2.0),
                 pressure_button("ButtonLeft", -1.55, -1.2, binds=["BladesRight"]),
                 pressure_button("ButtonRight", 1.55, -1.2, binds=["BladesLeft"])],
     "scripts": {
         "win": [
-            drag("PlayerSpawn_1", [(-5.5, 0.5), (-5.5, 0.75), (-5.5, 1.0), (-5.5, 1.25), (-5.5, 1.5), (-5.5, 1.75), (-5.5, 2.0), (-5.5, 2.25), (-5.5, 2.5), (-5.5, 2.75), (-5.5, 3.0), (-5.5, 3.25), (-5.5, 3.5), (-4.8, 7.2)], 2.185, after=0.5),
-            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_4", [(5.5, 0.5), (5.5, 0.75), (5.5, 1.0), (5.5, 1.25), (5.5, 1.5), (5.5, 1.75), (5.5, 2.0), (5.5, 2.25), (5.5, 2.5), (5.5, 2.75), (5.5, 3.0), (5.5, 3.25), (5.5, 3.5), (4.8, 7.2)], 2.185, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.5),
+            drag("PlayerSpawn_1", [(-5.5, 0.5), (-5.5, 0.75), (-5.5, 1.0), (-5.5, 1.25), (-5.5, 1.5), (-5.5, 1.75), (-5.5, 2.0), (-5.5, 2.25), (-5.5, 2.5), (-5.5, 2.75), (-5.5, 3.0), (-5.5, 3.25), (-5.5, 3.5), (-4.8, 7.2)], 2.185, after=0.2, on_status="Finished"),
             drag("PlayerSpawn_2", [(-1.55, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_4", [(5.5, 0.5), (5.5, 0.75), (5.5, 1.0), (5.5, 1.25), (5.5, 1.5), (5.5, 1.75), (5.5, 2.0), (5.5, 2.25), (5.5, 2.5), (5.5, 2.75), (5.5, 3.0), (5.5, 3.25), (5.5, 3.5), (4.8, 7.2)], 2.185, after=0.2, on_status="Finished"),
         ],
     },
 }
@@ -518,9 +519,9 @@ LEVEL28 = {
     },
 }
 
-# ---- Level 29: lanes of water. Arrows fly over the streams, feet do not cross them: the archer
-# duels the archer, the second lane's warrior holds the button that stops the third lane's blades,
-# the fourth lane's warrior takes the guards.
+# ---- Level 29: lanes of water, two keys for one lock. Feet do not cross the streams, arrows do:
+# the archer duels the archer of its own lane; the keeper's lane has two blades, each stopped by the
+# button of one lane beside it.
 def streams(*xs):
     return [water("Stream%d" % (i + 1), x - 0.5, x + 0.5, -10, 10) for i, x in enumerate(xs)]
 
@@ -530,16 +531,18 @@ LEVEL29 = {
     "dressing": [FAR_WATER, round_banner(-5.2, 10.9), spinning_crystal(0.0, 10.9), round_banner(5.2, 10.9)],
     "players": [P(1, "archer", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
     "enemies": [E(1, "archer", -4.8, 7.6, maxHealth=4, bulletDamage=1),
-                E(2, "melee", 1.55, 6.6, maxHealth=10, description="Blade keeper: too much for a cut warrior."),
-                E(3, "melee", 4.8, 6.6, maxHealth=8)],
-    "obstacles": streams(*LANES4) + [wall("PocketEnd", -2.6, -0.5, 0.4, 1.6, "wood")],
-    "objects": [trap("Blades", 1.55, 2.0), pressure_button("Button", -1.55, -1.2, binds=["Blades"])],
+                E(2, "melee", 1.55, 7.4, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
+    "obstacles": streams(*LANES4) + [wall("PocketEndLeft", -2.6, -0.5, 0.4, 1.6, "wood"),
+                                     wall("PocketEndRight", 3.6, 6, 0.4, 1.6, "wood")],
+    "objects": [trap("BladesNear", 1.55, 1.4), trap("BladesFar", 1.55, 4.4),
+                pressure_button("ButtonLeft", -1.55, -1.2, binds=["BladesNear"]),
+                pressure_button("ButtonRight", 4.8, -1.2, binds=["BladesFar"])],
     "scripts": {
         "win": [
             drag("PlayerSpawn_2", [(-1.55, -1.2)], 0.971, after=0.5),
-            drag("PlayerSpawn_3", [(1.5, 0.25), (1.5, 0.5), (1.5, 0.75), (1.5, 1.0), (1.5, 1.25), (1.5, 1.5), (1.5, 1.75), (1.5, 2.0), (1.5, 2.25), (1.5, 2.5), (1.5, 2.75), (1.5, 3.0), (1.5, 3.25), (1.5, 3.5), (1.5, 3.75), (1.55, 6.6)], 2.086, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(1.5, -0.25), (1.5, 0.0), (1.5, 0.25), (1.5, 0.5), (1.5, 0.75), (1.5, 1.0), (1.5, 1.25), (1.5, 1.5), (1.5, 1.75), (1.5, 2.0), (1.5, 2.25), (1.5, 2.5), (1.5, 2.75), (1.5, 3.0), (1.5, 3.25), (1.5, 3.5), (1.5, 3.75), (1.5, 4.0), (1.5, 4.25), (1.5, 4.5), (1.5, 4.75), (1.5, 5.0), (1.5, 5.25), (1.5, 5.5), (1.5, 5.75), (1.5, 6.0), (1.55, 7.4)], 2.2, after=0.2, on_status="Finished"),
             drag("PlayerSpawn_1", [(-4.8, 7.6)], 2.229, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_4", [(4.8, 6.6)], 2.086, after=0.2, on_status="Finished"),
         ],
     },
 }
