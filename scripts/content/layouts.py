@@ -548,8 +548,8 @@ LEVEL29 = {
 }
 
 # ---- Level 30: everything at once. The archer duels an archer at the end of its short lane, where
-# that archer covers the second lane; the second lane's blades answer to the fourth lane's button;
-# the third lane's warrior meets the mage.
+# that archer covers the keeper's lane; the keeper stands behind two blades, one stopped by each of
+# the buttons in the two lanes on the right.
 LEVEL30 = {
     "name": "Level_30",
     "palette": "autumn",
@@ -557,15 +557,17 @@ LEVEL30 = {
     "players": [P(1, "archer", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
     "enemies": [E(1, "archer", -4.8, 2.4, maxHealth=4, bulletDamage=1,
                   description="Pocket archer: shoots over the divider at the blade lane."),
-                E(2, "melee", -1.55, 7.8, maxHealth=10, description="Blade keeper: too much for a cut warrior."),
-                E(3, "mage", 1.55, 7.4, maxHealth=6)],
-    "obstacles": lanes(*LANES4) + [wall("ArcherWall", -6, -3.6, 3.4, 4.6), wall("PocketEnd", 3.6, 6, 0.4, 1.6)],
-    "objects": [trap("Blades", -1.55, 2.0), pressure_button("Button", 4.8, -1.2, binds=["Blades"])],
+                E(2, "melee", -1.55, 7.8, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
+    "obstacles": lanes(*LANES4) + [wall("ArcherWall", -6, -3.6, 3.4, 4.6), wall("PocketEndMiddle", 0.5, 2.6, 0.4, 1.6),
+                                   wall("PocketEndRight", 3.6, 6, 0.4, 1.6)],
+    "objects": [trap("BladesNear", -1.55, 1.4), trap("BladesFar", -1.55, 4.4),
+                pressure_button("ButtonMiddle", 1.55, -1.2, binds=["BladesFar"]),
+                pressure_button("ButtonRight", 4.8, -1.2, binds=["BladesNear"])],
     "scripts": {
         "win": [
-            drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.5),
-            drag("PlayerSpawn_3", [(1.55, 7.4)], 2.2, after=0.2, on_status="Finished"),
-            drag("PlayerSpawn_2", [(-1.5, 0.25), (-1.5, 0.5), (-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.5, 3.5), (-1.5, 3.75), (-1.55, 7.8)], 2.257, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.5),
+            drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.5, -0.25), (-1.5, 0.0), (-1.5, 0.25), (-1.5, 0.5), (-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.5, 3.5), (-1.5, 3.75), (-1.5, 4.0), (-1.5, 4.25), (-1.5, 4.5), (-1.5, 4.75), (-1.5, 5.0), (-1.5, 5.25), (-1.5, 5.5), (-1.5, 5.75), (-1.5, 6.0), (-1.55, 7.8)], 2.257, after=0.2, on_status="Finished"),
             drag("PlayerSpawn_1", [(-4.8, 2.4)], 1.486, after=0.2, on_status="Finished"),
         ],
     },
