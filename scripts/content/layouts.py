@@ -567,3 +567,216 @@ LEVELS = [LEVEL1, LEVEL2, LEVEL3] + LEVELS_MORE
 # copies of these layouts (levels.py), listed after the main levels.
 LOOP = ["Loop_%02d" % (i + 1) for i in range(9)]
 LOOP_SOURCES = [LEVEL4, LEVEL5, LEVEL6, LEVEL7, LEVEL8, LEVEL9, LEVEL11, LEVEL12, LEVEL13]
+
+# ---- The hard end of the main sequence, levels 23 to 30: lanes of their own for three or four
+# units, tied together by buttons that open another lane's gate or stop its blades. A unit reaches
+# only what is in its lane, so it has few drags worth trying and the solver rules out every plan
+# with a round fewer in a few hundred playthroughs. Walls and streams stop feet, not arrows: an
+# archer, either side's, shoots into the lanes beside its own, so an enemy that needs a unit of its
+# own lane stands out of reach of the player's archers (their lane cut short by a wall, or far off).
+def lanes(*xs, z0=-10.0, z1=10.0):
+    """Dividers at each x: a lane between two of them belongs to the unit that starts in it."""
+    return [divider("Divider%d" % (i + 1), x, z0, z1) for i, x in enumerate(xs)]
+
+LANES4 = (-3.1, 0.0, 3.1)  # four lanes, their middles at x = -4.8, -1.55, 1.55 and 4.8
+
+# ---- Level 23: one warrior holds the button in the left lane, the middle lane's warrior goes
+# through the gate it opens to the mage, the archer takes the right lane's archers.
+LEVEL23 = {
+    "name": "Level_23",
+    "palette": "frost",
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), round_banner(4.8, 10.9), start_sign(-5.5, -9.4)],
+    "players": [P(1, "melee", -4.3), P(2, "melee", 0.1), P(3, "archer", 4.4)],
+    "enemies": [E(1, "mage", -0.6, 7.4, maxHealth=6, description="Gate mage: burns whoever waits at the gate."),
+                E(2, "archer", 4.5, 6.6, maxHealth=4, bulletDamage=1),
+                E(3, "archer", 3.4, 7.8, maxHealth=4, bulletDamage=1)],
+    "obstacles": lanes(-2.2, 2.4) + across("Gatehouse", 2.6, -1.7, 1.9, [(0.1, GATE)]),
+    "objects": [gate("Gate", 0.1, 2.6), pressure_button("Button", -4.3, -2.0, binds=["Gate"])],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_1", [(-4.3, -2.0)], 0.857, after=0.5),
+            drag("PlayerSpawn_2", [(0.0, 6.5), (-0.6, 7.4)], 2.226, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(4.483, 4.1)], 1.729, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 24: keys beside their locks. Four lanes; the first and third end short at buttons, and
+# each button stops the blades of the lane to its right: two hold, and the two keepers fall to
+# warriors who walk through still blades.
+LEVEL24 = {
+    "name": "Level_24",
+    "palette": "meadow",
+    "dressing": [windmill(-4.2, 10.9), round_banner(0.0, 10.9), spinning_crystal(4.2, 10.9)],
+    "players": [P(1, "melee", -4.8), P(2, "melee", -1.55), P(3, "archer", 1.55), P(4, "melee", 4.8)],
+    "enemies": [E(1, "melee", -1.55, 6.6, maxHealth=10, description="Blade keeper: too much for a cut warrior."),
+                E(2, "melee", 4.8, 6.8, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
+    "obstacles": lanes(*LANES4) + [wall("PocketEndLeft", -6, -3.6, 0.4, 1.6), wall("PocketEndMiddle", 0.5, 2.6, 0.4, 1.6)],
+    "objects": [trap("BladesLeft", -1.55, 2.4), trap("BladesRight", 4.8, 2.4),
+                pressure_button("ButtonLeft", -4.8, -1.2, binds=["BladesLeft"]),
+                pressure_button("ButtonMiddle", 1.55, -1.2, binds=["BladesRight"])],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_4", [(4.75, 0.75), (4.75, 1.0), (4.75, 1.25), (4.75, 1.5), (4.75, 1.75), (4.75, 2.0), (4.75, 2.25), (4.75, 2.5), (4.75, 2.75), (4.75, 3.0), (4.75, 3.25), (4.75, 3.5), (4.75, 3.75), (4.75, 4.0), (4.8, 6.8)], 2.114, after=0.5),
+            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.5, 3.5), (-1.5, 3.75), (-1.5, 4.0), (-1.55, 6.6)], 2.086, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_1", [(-4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 25: a breather. A river in each of two lanes; in the left the archer shoots over the
+# water while the warrior takes the ford.
+LEVEL25 = {
+    "name": "Level_25",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, windmill(-3.0, 10.9), round_banner(3.6, 10.9)],
+    "players": [P(1, "melee", -4.4), P(2, "archer", -1.6), P(3, "melee", 3.6)],
+    "enemies": [E(1, "melee", -3.6, 6.4, maxHealth=8), E(2, "archer", -1.4, 7.4, maxHealth=4, bulletDamage=1),
+                E(3, "melee", 4.0, 6.6, maxHealth=8)],
+    "obstacles": [divider("Divider", 0.9)] + [water("RiverLeft", -3.8, 0.4, 1.0, 2.6),
+                                              water("RiverRight", 1.4, 3.2, 1.0, 2.6)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(-4.75, 1.0), (-4.75, 4.0), (-4.68, 4.145)], 1.814, after=0.5),
+            drag("PlayerSpawn_1", [(-4.75, 4.0), (-4.68, 4.145)], 1.738, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(4.25, 2.5), (4.0, 6.6)], 2.09, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 26: crossed keys. Each short outer lane has a button, and each button stops the blades
+# of the far inner lane: two hold, two go.
+LEVEL26 = {
+    "name": "Level_26",
+    "palette": "frost",
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), spinning_crystal(4.2, 10.9), start_sign(5.6, -9.4)],
+    "players": [P(1, "melee", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "archer", 4.8)],
+    "enemies": [E(1, "mage", -1.55, 7.2, maxHealth=6, description="Lane mage: its fire lands where the blades were."),
+                E(2, "melee", 1.55, 6.6, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
+    "obstacles": lanes(*LANES4) + [wall("PocketEndLeft", -6, -3.6, 0.4, 1.6), wall("PocketEndRight", 3.6, 6, 0.4, 1.6)],
+    "objects": [trap("BladesLeft", -1.55, 2.0), trap("BladesRight", 1.55, 2.0),
+                pressure_button("ButtonLeft", -4.8, -1.2, binds=["BladesRight"]),
+                pressure_button("ButtonRight", 4.8, -1.2, binds=["BladesLeft"])],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.5),
+            drag("PlayerSpawn_2", [(-1.5, 0.25), (-1.5, 0.5), (-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.5, 3.5), (-1.5, 3.75), (-1.55, 7.2)], 2.172, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(1.5, 0.25), (1.5, 0.5), (1.5, 0.75), (1.5, 1.0), (1.5, 1.25), (1.5, 1.5), (1.5, 1.75), (1.5, 2.0), (1.5, 2.25), (1.5, 2.5), (1.5, 2.75), (1.5, 3.0), (1.5, 3.25), (1.5, 3.5), (1.5, 3.75), (1.55, 6.6)], 2.086, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_1", [(-4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 27: the keys in the middle. The two inner lanes end at buttons, and each stops the
+# blades of the outer lane across the field: the left button the right lane's, the right button the
+# left lane's.
+LEVEL27 = {
+    "name": "Level_27",
+    "palette": "autumn",
+    "dressing": [windmill(-4.2, 10.9), round_banner(-1.5, 10.9), round_banner(1.5, 10.9), windmill(4.2, 10.9)],
+    "players": [P(1, "melee", -4.8), P(2, "archer", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
+    "enemies": [E(1, "melee", -4.8, 7.2, maxHealth=10, description="Blade keeper: too much for a cut warrior."),
+                E(2, "mage", 4.8, 7.2, maxHealth=6, description="Lane mage: its fire lands where the blades were.")],
+    "obstacles": lanes(*LANES4) + [wall("PocketEndLeft", -2.6, -0.5, 0.4, 1.6), wall("PocketEndRight", 0.5, 2.6, 0.4, 1.6)],
+    "objects": [trap("BladesLeft", -4.8, 2.0), trap("BladesRight", 4.8, 2.0),
+                pressure_button("ButtonLeft", -1.55, -1.2, binds=["BladesRight"]),
+                pressure_button("ButtonRight", 1.55, -1.2, binds=["BladesLeft"])],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.5),
+            drag("PlayerSpawn_1", [(-5.5, 0.5), (-5.5, 0.75), (-5.5, 1.0), (-5.5, 1.25), (-5.5, 1.5), (-5.5, 1.75), (-5.5, 2.0), (-5.5, 2.25), (-5.5, 2.5), (-5.5, 2.75), (-5.5, 3.0), (-5.5, 3.25), (-5.5, 3.5), (-4.8, 7.2)], 2.185, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.55, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_4", [(5.5, 0.5), (5.5, 0.75), (5.5, 1.0), (5.5, 1.25), (5.5, 1.5), (5.5, 1.75), (5.5, 2.0), (5.5, 2.25), (5.5, 2.5), (5.5, 2.75), (5.5, 3.0), (5.5, 3.25), (5.5, 3.5), (4.8, 7.2)], 2.185, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 28: water lanes. Arrows fly over the rivers: the archer covers the middle, where the
+# warrior takes the size on the way to the mage and its guard.
+LEVEL28 = {
+    "name": "Level_28",
+    "palette": "meadow",
+    "dressing": [FAR_WATER, spinning_crystal(-4.2, 10.9), windmill(0.0, 10.9), round_banner(4.2, 10.9)],
+    "players": [P(1, "archer", -4.3), P(2, "melee", 0.0), P(3, "melee", 4.3)],
+    "enemies": [E(1, "archer", -4.3, 7.4, maxHealth=4, bulletDamage=1),
+                E(2, "mage", 0.0, 7.6, maxHealth=6), E(3, "melee", 0.6, 5.8, maxHealth=6, damage=1),
+                E(4, "melee", 4.3, 6.6, maxHealth=8)],
+    "obstacles": [water("StreamLeft", -2.6, -1.6, -10, 10), water("StreamRight", 1.6, 2.6, -10, 10)],
+    "objects": [pickup("size", "Size", -0.6, -2.4)],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(0.0, 5.1)], 1.871, after=0.5),
+            drag("PlayerSpawn_1", [(-4.3, 7.4)], 2.2, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(4.3, 6.6)], 2.086, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 29: lanes of water, two keys for one lock. Feet do not cross the streams, arrows do:
+# the archer duels the archer of its own lane; the keeper's lane has two blades, each stopped by the
+# button of one lane beside it.
+def streams(*xs):
+    return [water("Stream%d" % (i + 1), x - 0.5, x + 0.5, -10, 10) for i, x in enumerate(xs)]
+
+LEVEL29 = {
+    "name": "Level_29",
+    "palette": "frost",
+    "dressing": [FAR_WATER, round_banner(-5.2, 10.9), spinning_crystal(0.0, 10.9), round_banner(5.2, 10.9)],
+    "players": [P(1, "archer", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
+    "enemies": [E(1, "archer", -4.8, 7.6, maxHealth=4, bulletDamage=1),
+                E(2, "melee", 1.55, 7.4, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
+    "obstacles": streams(*LANES4) + [wall("PocketEndLeft", -2.6, -0.5, 0.4, 1.6, "wood"),
+                                     wall("PocketEndRight", 3.6, 6, 0.4, 1.6, "wood")],
+    "objects": [trap("BladesNear", 1.55, 1.4), trap("BladesFar", 1.55, 4.4),
+                pressure_button("ButtonLeft", -1.55, -1.2, binds=["BladesNear"]),
+                pressure_button("ButtonRight", 4.8, -1.2, binds=["BladesFar"])],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_2", [(-1.55, -1.2)], 0.971, after=0.5),
+            drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_3", [(1.5, -0.25), (1.5, 0.0), (1.5, 0.25), (1.5, 0.5), (1.5, 0.75), (1.5, 1.0), (1.5, 1.25), (1.5, 1.5), (1.5, 1.75), (1.5, 2.0), (1.5, 2.25), (1.5, 2.5), (1.5, 2.75), (1.5, 3.0), (1.5, 3.25), (1.5, 3.5), (1.5, 3.75), (1.5, 4.0), (1.5, 4.25), (1.5, 4.5), (1.5, 4.75), (1.5, 5.0), (1.5, 5.25), (1.5, 5.5), (1.5, 5.75), (1.5, 6.0), (1.55, 7.4)], 2.2, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_1", [(-4.8, 7.6)], 2.229, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+# ---- Level 30: everything at once. The archer duels an archer at the end of its short lane, where
+# that archer covers the keeper's lane; the keeper stands behind two blades, one stopped by each of
+# the buttons in the two lanes on the right.
+LEVEL30 = {
+    "name": "Level_30",
+    "palette": "autumn",
+    "dressing": [FAR_WATER, windmill(-4.2, 10.9), round_banner(0.0, 10.9), windmill(4.2, 10.9), start_sign(-4.8, -9.4)],
+    "players": [P(1, "archer", -4.8), P(2, "melee", -1.55), P(3, "melee", 1.55), P(4, "melee", 4.8)],
+    "enemies": [E(1, "archer", -4.8, 2.4, maxHealth=4, bulletDamage=1,
+                  description="Pocket archer: shoots over the divider at the blade lane."),
+                E(2, "melee", -1.55, 7.8, maxHealth=10, description="Blade keeper: too much for a cut warrior.")],
+    "obstacles": lanes(*LANES4) + [wall("ArcherWall", -6, -3.6, 3.4, 4.6), wall("PocketEndMiddle", 0.5, 2.6, 0.4, 1.6),
+                                   wall("PocketEndRight", 3.6, 6, 0.4, 1.6)],
+    "objects": [trap("BladesNear", -1.55, 1.4), trap("BladesFar", -1.55, 4.4),
+                pressure_button("ButtonMiddle", 1.55, -1.2, binds=["BladesFar"]),
+                pressure_button("ButtonRight", 4.8, -1.2, binds=["BladesNear"])],
+    "scripts": {
+        "win": [
+            drag("PlayerSpawn_3", [(1.55, -1.2)], 0.971, after=0.5),
+            drag("PlayerSpawn_4", [(4.8, -1.2)], 0.971, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_2", [(-1.5, -0.25), (-1.5, 0.0), (-1.5, 0.25), (-1.5, 0.5), (-1.5, 0.75), (-1.5, 1.0), (-1.5, 1.25), (-1.5, 1.5), (-1.5, 1.75), (-1.5, 2.0), (-1.5, 2.25), (-1.5, 2.5), (-1.5, 2.75), (-1.5, 3.0), (-1.5, 3.25), (-1.5, 3.5), (-1.5, 3.75), (-1.5, 4.0), (-1.5, 4.25), (-1.5, 4.5), (-1.5, 4.75), (-1.5, 5.0), (-1.5, 5.25), (-1.5, 5.5), (-1.5, 5.75), (-1.5, 6.0), (-1.55, 7.8)], 2.257, after=0.2, on_status="Finished"),
+            drag("PlayerSpawn_1", [(-4.8, 2.4)], 1.486, after=0.2, on_status="Finished"),
+        ],
+    },
+}
+
+LEVELS_HARD = [LEVEL23, LEVEL24, LEVEL25, LEVEL26, LEVEL27, LEVEL28, LEVEL29, LEVEL30]
+LEVELS = LEVELS + LEVELS_HARD
+
+# Loop level 10: the pond of level 10 in the mirror. Level 10's own playthrough, mirrored, loses
+# there (the sides of a fight are not exact mirror images), so the mirror has a playthrough of its
+# own: both walk round by the shore and stop short of the middle archer. It is written as seen
+# before the mirror, as the mirroring flips it.
+LOOP10 = dict(LEVEL10, scripts={"win": [
+    drag("PlayerSpawn_1", [(3.75, 0.25), (3.75, 9.25), (3.0, 9.5), (1.0, 9.5), (0.5, 8.5), (0.375, 7.672)], 3.4, after=0.5),
+    drag("PlayerSpawn_2", [(3.75, 1.75), (3.75, 9.25), (3.0, 9.5), (1.0, 9.5), (0.5, 8.5), (0.375, 7.672)], 3.146, after=0.2, on_status="Finished"),
+]})
+LOOP = LOOP + ["Loop_10"]
+LOOP_SOURCES = LOOP_SOURCES + [LOOP10]
