@@ -7,9 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    libsdl2-dev libepoxy-dev
+    libsdl2-dev
     libbullet-dev librecast-dev
-    libopenal-dev
     nlohmann-json3-dev libglm-dev
     libstb-dev fonts-dejavu-core python3-fonttools
     libsqlite3-dev sqlite3

@@ -8,13 +8,14 @@
 namespace Platform::Sdl {
 
 // Every SDL function the engine calls.
-#define IRONVALE_SDL_FUNCTIONS(X)                                                                              \
-    X(BuildAudioCVT) X(ConvertAudio) X(CreateWindow) X(DestroyWindow) X(FreeWAV) X(GL_CreateContext)           \
-    X(GL_GetDrawableSize) X(GL_MakeCurrent) X(GL_ResetAttributes) X(GL_SetAttribute) X(GL_SetSwapInterval)     \
-    X(GL_SwapWindow) X(GetError) X(GetWindowSize) X(HideWindow) X(InitSubSystem) X(LoadWAV_RW) X(PollEvent)    \
-    X(RWFromConstMem) X(SetClipboardText) X(SetWindowResizable) X(SetWindowSize) X(SetWindowTitle) X(ShowWindow) \
-    X(WaitEventTimeout) X(GetCurrentVideoDriver) X(OpenURL) X(QuitSubSystem) X(NumHaptics) X(HapticOpen)        \
-    X(HapticClose) X(HapticRumbleSupported) X(HapticRumbleInit) X(HapticRumblePlay)
+#define IRONVALE_SDL_FUNCTIONS(X)                                                                               \
+    X(BuildAudioCVT) X(ConvertAudio) X(CreateWindow) X(DestroyWindow) X(FreeWAV) X(GL_CreateContext)            \
+    X(GL_GetProcAddress) X(GL_GetDrawableSize) X(GL_MakeCurrent) X(GL_ResetAttributes) X(GL_SetAttribute)       \
+    X(GL_SetSwapInterval) X(GL_SwapWindow) X(GetError) X(GetWindowSize) X(HideWindow) X(InitSubSystem)          \
+    X(LoadWAV_RW) X(PollEvent) X(RWFromConstMem) X(SetClipboardText) X(SetWindowResizable) X(SetWindowSize)     \
+    X(SetWindowTitle) X(ShowWindow) X(WaitEventTimeout) X(GetCurrentVideoDriver) X(OpenURL) X(QuitSubSystem)    \
+    X(NumHaptics) X(HapticOpen) X(HapticClose) X(HapticRumbleSupported) X(HapticRumbleInit)                     \
+    X(HapticRumblePlay) X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice)
 
 struct Library {
 #define IRONVALE_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;

@@ -1,7 +1,7 @@
 #include "platform/devtools/log_viewer_overlay.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 

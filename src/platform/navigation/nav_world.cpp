@@ -7,9 +7,11 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/core/data_directory.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/navigation/internal/nav_mesh_cache.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
 
@@ -79,9 +81,21 @@ NavWorld::~NavWorld() {
 
 // ---------------------------------------------------------------- the mesh
 
+std::vector<unsigned char> NavWorld::MeshData() const {
+    if (_mesh == nullptr) return {};
+    const dtNavMesh& mesh = *_mesh;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile != nullptr && tile->data != nullptr) return {tile->data, tile->data + tile->dataSize};
+    }
+    return {};
+}
+
 bool NavWorld::Bake(const BakeGeometry& geometry, const NavigationSettings& settings,
                     const std::vector<NavMeshObstacle*>& obstacles) {
-    const BakedTile tile = BuildTile(geometry, settings);
+    // Meshes baked before are kept under the data directory (none without one: tests, tools).
+    const std::filesystem::path& data = DataDirectory();
+    const BakedTile tile = BuildOrReadTile(geometry, settings, data.empty() ? data : data / "navigation", _fromCache);
     for (auto& record : _agents) record->Slot = -1;
     _crowd.reset();
     _query.reset();

@@ -75,6 +75,10 @@ bool NavigationModule::IsObstacleClosed(const NavMeshObstacle& obstacle) const {
     return _world->IsObstacleClosed(obstacle);
 }
 
+std::vector<unsigned char> NavigationModule::MeshData() const { return _world->MeshData(); }
+
+bool NavigationModule::MeshFromCache() const { return _world->FromCache(); }
+
 bool NavigationModule::Bake() {
     _baked = true;
     const NavigationSettings& settings = NavMesh::Settings();

@@ -3,6 +3,7 @@
 // every frame's update, on the scaled frame clock. The first agent or query of an engine adds it.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -43,6 +44,10 @@ public:
     [[nodiscard]] bool IsObstacleClosed(const NavMeshObstacle& obstacle) const;
 
     [[nodiscard]] Detail::NavWorld& World() { return *_world; }
+    // The current mesh's Detour data (empty without one), and whether the last bake read it from
+    // the meshes stored under the data directory.
+    [[nodiscard]] std::vector<unsigned char> MeshData() const;
+    [[nodiscard]] bool MeshFromCache() const;
 
 private:
     std::unique_ptr<Detail::NavWorld> _world;

@@ -1,6 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <algorithm>
 #include <array>

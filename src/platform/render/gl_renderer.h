@@ -1,6 +1,6 @@
 #pragma once
-// Draws a frame with OpenGL (3.3 core or GLES 3.0, through epoxy) into an offscreen target the
-// size of the screen: the sun's shadow map, then every camera in depth order (opaque meshes in
+// Draws a frame with OpenGL (3.3 core or GLES 3.0, through platform/render/gl_api.h) into an
+// offscreen target the size of the screen: the sun's shadow map, then every camera in depth order (opaque meshes in
 // instanced batches, transparent meshes back to front, particles, its canvases, its grayscale
 // effect), then the overlay canvases. The window shows the target; screenshots read it.
 // Needs the window's GL context to be current.

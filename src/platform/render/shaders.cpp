@@ -1,6 +1,6 @@
 #include "platform/render/shaders.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "platform/render/window.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <algorithm>
 
@@ -118,7 +118,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         Api().SetWindowResizable(window, options.Resizable ? SDL_TRUE : SDL_FALSE);
         if (!options.Hidden) Api().ShowWindow(window);
         Api().GL_SetSwapInterval(options.Vsync ? 1 : 0);
-        reused->Finish();
+        if (!reused->Finish()) return nullptr;
         return reused;
     }
     Api().GL_ResetAttributes();
@@ -153,17 +153,24 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     result->_window = window;
     result->_context = context;
     result->_gles = options.Gles;
-    result->Finish();
+    if (!result->Finish()) return nullptr;
     return result;
 }
 
-void Window::Finish() {
+bool Window::Finish() {
     _queue = std::make_shared<Queue>();
+    // The GL functions of this context, whichever library made it.
+    std::string missing;
+    if (!Gl::Load(Api().GL_GetProcAddress, missing)) {
+        Log::Error(Format("Window: the {0} context lacks |{1}|", _gles ? "GLES 3.0" : "OpenGL 3.3 core", missing));
+        return false;
+    }
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     _glVersion = version != nullptr ? version : "";
     const Vector2Int size = DrawableSize();
     Screen::SetSize(size.x, size.y);
     Log::Info(Format("Window: |{0}|x|{1}| pixels, |{2}|", size.x, size.y, _glVersion));
+    return true;
 }
 
 Window::~Window() {

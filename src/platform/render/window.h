@@ -66,7 +66,7 @@ public:
 
 private:
     Window() = default;
-    void Finish();
+    [[nodiscard]] bool Finish();  // false, with one error line, when the context lacks a GL function
     void Handle(const void* sdlEvent);
     [[nodiscard]] Vector2 ToPixels(float x, float y) const;
 

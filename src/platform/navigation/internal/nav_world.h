@@ -73,6 +73,10 @@ public:
               const std::vector<NavMeshObstacle*>& obstacles);
     [[nodiscard]] bool HasMesh() const { return _mesh != nullptr; }
     [[nodiscard]] size_t PolygonCount() const { return _polygonCount; }
+    // The mesh's Detour tile data as loaded (empty without a mesh), and whether the last bake read
+    // it from the stored meshes instead of baking.
+    [[nodiscard]] std::vector<unsigned char> MeshData() const;
+    [[nodiscard]] bool FromCache() const { return _fromCache; }
 
     bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path);
     [[nodiscard]] std::optional<Vector3> SamplePosition(const Vector3& point, float maxDistance) const;
@@ -99,6 +103,7 @@ public:
     [[nodiscard]] Vector3 Position(const NavMeshAgent& agent) const;
 
 private:
+    bool _fromCache = false;
     [[nodiscard]] const dtCrowdAgent* Agent(const NavMeshAgent& agent) const;
     [[nodiscard]] dtCrowdAgent* EditableAgent(const NavMeshAgent& agent);
     [[nodiscard]] dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent) const;
