@@ -9,6 +9,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     libsdl2-dev
     libbullet-dev librecast-dev
+    libopenal-dev
     nlohmann-json3-dev libglm-dev
     libstb-dev fonts-dejavu-core python3-fonttools
     libsqlite3-dev sqlite3

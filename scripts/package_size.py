@@ -5,8 +5,8 @@
 
 The package is one `zip -9` of: the stripped program, the stripped shared libraries it must carry
 (every one the program names and what those name in turn, but not the C library, which the phone
-has, nor what the window layer — which also plays the sound — stands on here: the desktop's
-display and sound servers; on a phone that layer is built over the phone's own), the font the game draws with
+has, nor what the window, sound and GL layers stand on here — the desktop's display and sound
+servers; on a phone those layers are built over the phone's own), the font the game draws with
 and everything under assets/. It prints each part's size on disk and in the zip, one line per
 library, and the zip's size last."""
 import argparse
@@ -21,10 +21,11 @@ import zipfile
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 # What the phone brings itself: the C library and its loader.
 C_LIBRARY = re.compile(r"^(libc|libm|libdl|libpthread|librt|libresolv|ld-linux[^.]*)\.so")
-# Opened by the program when first needed (platform/core/sdl_library.h), so not named by it.
-OPENED_LATER = ["libSDL2-2.0.so.0"]
+# Opened by the program when first needed (platform/core/sdl_library.h, the OpenAL backend), so
+# not named by it.
+OPENED_LATER = ["libSDL2-2.0.so.0", "libopenal.so.1"]
 # Carried, but what they stand on is the desktop's and stays behind.
-PLATFORM_LAYERS = re.compile(r"^(libSDL2)[-.]")
+PLATFORM_LAYERS = re.compile(r"^(libSDL2|libopenal|libepoxy)[-.]")
 SYSTEM_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 SHIPPED_FONT = os.path.join("assets", "fonts", "DejaVuSans.ttf")
 

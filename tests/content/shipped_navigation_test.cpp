@@ -63,8 +63,8 @@ TEST_F(ShippedNavigation, EveryLevelReadsBackTheMeshItsBakeGives) {
         EXPECT_FALSE(baked.FromCache);
 
         Platform::SetDataDirectory(data.Path());
-        // Stored now (or read: a loop level may stand on the ground of a main level).
         const Bake stored = Load(scene);
+        EXPECT_FALSE(stored.FromCache) << "nothing stored for it yet";
         EXPECT_EQ(stored.Mesh, baked.Mesh);
         const Bake read = Load(scene);
         EXPECT_TRUE(read.FromCache);

@@ -36,7 +36,7 @@ utility valarray variant vector version cxxabi.h
 """.split())
 
 # Engine modules that a headless program links without a window or GL: none of them may stand on
-# the renderer (or on ui, which stands on it), so a physics or audio link never pulls the GL layer.
+# the renderer (or on ui, which stands on it), so a physics or audio link never pulls SDL2 and epoxy.
 NO_WINDOW = {"core", "assets", "prefs", "tween", "geometry", "animation", "input", "audio", "physics",
              "navigation", "bezier"}
 WINDOW = {"render", "ui"}

@@ -1,7 +1,6 @@
 #pragma once
-// Where sound goes: our mixer (platform/audio/mixer.h) on the machine's sound card through SDL,
-// the same mixer mixing to nowhere when there is no card (so the same code runs in CI), or
-// nothing at all. Voices are
+// Where sound goes: OpenAL on the machine's device, OpenAL's loopback device when there is no
+// sound card (mixed and thrown away, so the same code runs in CI), or nothing at all. Voices are
 // fire-and-forget: the audio module keeps clip time and tells the backend when a voice ends.
 
 #include <cstdint>

@@ -15,7 +15,7 @@ namespace Platform::Sdl {
     X(LoadWAV_RW) X(PollEvent) X(RWFromConstMem) X(SetClipboardText) X(SetWindowResizable) X(SetWindowSize)     \
     X(SetWindowTitle) X(ShowWindow) X(WaitEventTimeout) X(GetCurrentVideoDriver) X(OpenURL) X(QuitSubSystem)    \
     X(NumHaptics) X(HapticOpen) X(HapticClose) X(HapticRumbleSupported) X(HapticRumbleInit)                     \
-    X(HapticRumblePlay) X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice)
+    X(HapticRumblePlay)
 
 struct Library {
 #define IRONVALE_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
