@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ TEST_F(ShippedNavigation, EveryLevelReadsBackTheMeshItsBakeGives) {
             scenes.push_back(level->scene);
         }
     const Testing::TempDir data{"ironvale-shipped-navigation"};
+    std::vector<std::vector<unsigned char>> seen;  // the meshes stored so far
     for (const std::string& scene : scenes) {
         SCOPED_TRACE(scene);
         Platform::SetDataDirectory({});
@@ -62,10 +64,16 @@ TEST_F(ShippedNavigation, EveryLevelReadsBackTheMeshItsBakeGives) {
         ASSERT_FALSE(baked.Mesh.empty());
         EXPECT_FALSE(baked.FromCache);
 
+        // Levels with the same ground and obstacles share a stored mesh: a level finds one
+        // stored only if an earlier level baked that very mesh.
         Platform::SetDataDirectory(data.Path());
         const Bake stored = Load(scene);
-        EXPECT_FALSE(stored.FromCache) << "nothing stored for it yet";
+        const bool sharedWithAnEarlierLevel = std::find(seen.begin(), seen.end(), baked.Mesh) != seen.end();
+        if (stored.FromCache) {
+            EXPECT_TRUE(sharedWithAnEarlierLevel) << "read a mesh no earlier level stored";
+        }
         EXPECT_EQ(stored.Mesh, baked.Mesh);
+        if (!sharedWithAnEarlierLevel) seen.push_back(baked.Mesh);
         const Bake read = Load(scene);
         EXPECT_TRUE(read.FromCache);
         EXPECT_EQ(read.Mesh, baked.Mesh);
