@@ -12,6 +12,7 @@
 
 #include "platform/assets/asset_store.h"
 #include "platform/audio/audio_module.h"
+#include "platform/audio/internal/vorbis_headers.h"
 #include "platform/core/log.h"
 #include "platform/core/sdl_library.h"
 
@@ -20,61 +21,9 @@ IRONVALE_REGISTER_ASSET(Platform::Audio::AudioClip)
 namespace Platform::Audio {
 
 namespace {
-// The first `count` packets of the Ogg stream in `bytes`, put together from its pages; fewer when
-// the pages end first or are not Ogg pages.
-std::vector<std::string> FirstOggPackets(std::string_view bytes, size_t count) {
-    std::vector<std::string> packets;
-    std::string packet;
-    size_t at = 0;
-    while (packets.size() < count && at + 27 <= bytes.size() && bytes.substr(at, 4) == "OggS") {
-        const auto segments = static_cast<uint8_t>(bytes[at + 26]);
-        size_t data = at + 27 + segments;
-        if (data > bytes.size()) break;
-        for (size_t i = 0; i < segments && packets.size() < count; ++i) {
-            const auto lacing = static_cast<uint8_t>(bytes[at + 27 + i]);
-            if (data + lacing > bytes.size()) return packets;
-            packet.append(bytes.data() + data, lacing);
-            data += lacing;
-            if (lacing < 255) {
-                packets.push_back(std::move(packet));
-                packet.clear();
-            }
-        }
-        at = data;
-    }
-    return packets;
-}
-
 uint32_t Little32(std::string_view bytes, size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
-
-// The decoder trusts the lengths in the comment header and sizes its buffers by them: a file that
-// claims more vendor text or comments than its packet holds would make it ask for exabytes and
-// fall over. Such a file is refused before it reaches the decoder.
-bool OggCommentsFit(std::string_view bytes) {
-    const std::vector<std::string> packets = FirstOggPackets(bytes, 2);
-    if (packets.size() < 2) return false;
-    const std::string_view comments = packets[1];
-    if (comments.size() < 7 + 4 || comments.substr(0, 7) != std::string_view("\x03vorbis", 7)) return false;
-    size_t at = 7;
-    const uint64_t vendor = Little32(comments, at);
-    at += 4;
-    if (vendor > comments.size() - at) return false;
-    at += vendor;
-    if (comments.size() - at < 4) return false;
-    const uint64_t count = Little32(comments, at);
-    at += 4;
-    if (count > (comments.size() - at) / 4) return false;
-    for (uint64_t i = 0; i < count; ++i) {
-        if (comments.size() - at < 4) return false;
-        const uint64_t length = Little32(comments, at);
-        at += 4;
-        if (length > comments.size() - at) return false;
-        at += length;
-    }
-    return true;
 }
 
 uint16_t Little16(std::string_view bytes, size_t at) {
@@ -143,6 +92,18 @@ bool WavChunksFit(std::string_view bytes) {
     }
     return true;
 }
+
+// The working memory of one Ogg decoder, given to it whole.
+class OggMemory {
+public:
+    static constexpr size_t First = size_t{256} << 10;
+    static constexpr size_t Most = size_t{16} << 20;
+    void Give(size_t bytes) { _block.reset(new char[bytes]); }
+    [[nodiscard]] char* Data() const { return _block.get(); }
+
+private:
+    std::unique_ptr<char[]> _block;
+};
 
 [[maybe_unused]] const bool kLoadersRegistered = [] {
     AssetStore::RegisterFileLoader(".wav", [](const std::filesystem::path& file, ReadContext& context) -> std::unique_ptr<Asset> {
@@ -260,15 +221,27 @@ std::unique_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, const
 
 std::unique_ptr<AudioClip> AudioClip::FromOggBytes(std::string_view bytes, const std::string& name, ReadContext& context,
                                                     int32_t maxSeconds) {
-    if (!OggCommentsFit(bytes)) {
-        context.Error("sound '" + name + "' is not a readable Ogg Vorbis file (its headers do not fit its pages)");
+    const std::string problem = Vorbis::CheckHeaders(bytes);
+    if (!problem.empty()) {
+        context.Error("sound '" + name + "' is not a readable Ogg Vorbis file: " + problem);
         return nullptr;
     }
+    // The decoder takes all its memory from one block of ours, so that nothing it is asked for
+    // can exceed the block or outlive the decoder. A block too small says so and a larger one
+    // is tried, up to a bound far above what a sound's headers need.
+    OggMemory memory;
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &error, nullptr);
+    stb_vorbis* vorbis = nullptr;
+    for (size_t bytesGiven = OggMemory::First; vorbis == nullptr && bytesGiven <= OggMemory::Most; bytesGiven *= 4) {
+        memory.Give(bytesGiven);
+        stb_vorbis_alloc block{memory.Data(), static_cast<int>(bytesGiven)};
+        vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                        &error, &block);
+        if (vorbis == nullptr && error != VORBIS_outofmem) break;
+    }
     if (vorbis == nullptr) {
-        context.Error("sound '" + name + "' is not a readable Ogg Vorbis file");
+        context.Error(error == VORBIS_outofmem ? "sound '" + name + "' needs more memory to decode than any sound may"
+                                               : "sound '" + name + "' is not a readable Ogg Vorbis file");
         return nullptr;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);

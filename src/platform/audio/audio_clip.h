@@ -1,7 +1,7 @@
 #pragma once
 // A sound: 16-bit samples, one or two channels, at the file's rate. WAV files (plain 16-bit ones
-// read here, the rest with SDL) and OGG files (stb_vorbis) under assets/ load as clips
-// ("audio/melee_hit.wav").
+// read here, the rest with SDL) and OGG files (stb_vorbis, once our own reading of their headers
+// found them sound) under assets/ load as clips ("audio/melee_hit.wav").
 
 #include <cstdint>
 #include <filesystem>

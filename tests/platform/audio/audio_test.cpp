@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +21,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 namespace {
 
@@ -199,6 +203,138 @@ TEST_F(AudioFiles, AnOggFileDecodesWhole) {
     EXPECT_EQ(clip->Channels(), 1);
     EXPECT_NEAR(clip->Length(), 0.1f, 0.01f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every real Ogg file at hand (the media corpus's, one to six channels, 8 to 48 kHz, lowest to
+// highest quality, and whatever the game ships) passes the header check, fits the decoder's
+// working memory and decodes whole: the samples the decoder gives for the whole file at once,
+// the first two channels of more.
+TEST_F(AudioFiles, OggFilesGiveTheSamplesTheDecoderGives) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(IRONVALE_MEDIA_CORPUS)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".ogg.bin")) files.emplace_back(name.substr(0, name.size() - 4), ReadBytes(entry.path()).substr(1));
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(IRONVALE_SHIPPED_ASSETS))
+        if (entry.path().extension() == ".ogg") files.emplace_back("shipped_" + entry.path().filename().string(), ReadBytes(entry.path()));
+    ASSERT_GE(files.size(), 6u);
+    for (const auto& [name, bytes] : files) {
+        int channels = 0;
+        int rate = 0;
+        short* decoded = nullptr;
+        const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                                    &channels, &rate, &decoded);
+        ASSERT_GT(frames, 0) << name;
+        std::vector<int16_t> expected;
+        for (int f = 0; f < frames; ++f)
+            for (int c = 0; c < std::min(channels, 2); ++c) expected.push_back(decoded[static_cast<size_t>(f) * channels + c]);
+        std::free(decoded);
+
+        Write(name, bytes);
+        LogCapture log;
+        AudioClip* clip = AssetStore::Load<AudioClip>("audio/" + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << name;
+        EXPECT_EQ(clip->Frequency(), rate) << name;
+        EXPECT_EQ(clip->Channels(), std::min(channels, 2)) << name;
+        EXPECT_EQ(clip->Samples(), expected) << name;
+    }
+}
+
+// Where each byte of packet `packet` (0 the first) of an Ogg file sits in the file.
+std::vector<size_t> PacketBytes(const std::string& ogg, int packet) {
+    std::vector<size_t> where;
+    int index = 0;
+    for (size_t page = 0; page + 27 <= ogg.size() && index <= packet;) {
+        const size_t segments = static_cast<uint8_t>(ogg[page + 26]);
+        size_t data = page + 27 + segments;
+        for (size_t s = 0; s < segments; ++s) {
+            const size_t lacing = static_cast<uint8_t>(ogg[page + 27 + s]);
+            for (size_t i = 0; i < lacing && index == packet; ++i) where.push_back(data + i);
+            data += lacing;
+            if (lacing < 255) ++index;
+        }
+        page = data;
+    }
+    return where;
+}
+
+// A damaged Ogg file: `bits` bits at bit `at` of packet `packet` set to `value` (least
+// significant bit first, as the format packs them). A negative `at` counts back from the end of
+// the packet's last bit set (the setup header's framing bit: -1 is that bit itself).
+std::string Damaged(std::string ogg, int packet, int64_t at, int bits, uint32_t value) {
+    const std::vector<size_t> where = PacketBytes(ogg, packet);
+    if (at < 0) {
+        const auto last = static_cast<uint8_t>(ogg[where.back()]);
+        int highest = 7;
+        while (highest > 0 && (last & (1 << highest)) == 0) --highest;
+        at += static_cast<int64_t>(where.size() - 1) * 8 + highest + 1;
+    }
+    for (int i = 0; i < bits; ++i) {
+        const auto bit = static_cast<size_t>(at + i);
+        char& byte = ogg[where.at(bit / 8)];
+        const auto mask = static_cast<char>(1 << (bit % 8));
+        byte = static_cast<char>((value >> i & 1u) != 0 ? byte | mask : byte & ~mask);
+    }
+    return ogg;
+}
+
+// A damaged header is refused by our own reading of it before the decoder sees it: one error
+// line, naming the file and what is wrong. Counts, sizes and indexes of every section, the pages
+// that carry the headers, and the files the media fuzzer found the decoder mishandling (it leaked,
+// asked for gigabytes, wrapped or sent negative a size it allocated).
+TEST_F(AudioFiles, DamagedOggHeadersAreRefusedNamingTheFile) {
+    const std::string ogg = ReadBytes(IRONVALE_OGG_SEED).substr(1);
+    const auto fuzzFound = [](const char* name) { return ReadBytes(fs::path(IRONVALE_MEDIA_CORPUS) / name).substr(1); };
+    const size_t secondPage = 27 + static_cast<uint8_t>(ogg[26]) + static_cast<uint8_t>(ogg[27]);
+    std::string otherStream = ogg;
+    otherStream[secondPage + 14] ^= 0x5A;  // its serial number
+    std::string notStarted = ogg;
+    notStarted[5] = 0;  // the first page does not say it begins a stream
+    std::string notContinued = ogg;
+    notContinued[5] = 0x03;  // the first page claims to continue a packet
+    const struct {
+        const char* File;
+        std::string Bytes;
+        const char* Says;
+    } cases[] = {
+        {"no_start.ogg", notStarted, "first page"},
+        {"continues.ogg", notContinued, "continuation"},
+        {"two_streams.ogg", otherStream, "one stream"},
+        {"cut_in_setup.ogg", ogg.substr(0, PacketBytes(ogg, 2)[200]), "end early"},
+        {"version.ogg", Damaged(ogg, 0, 7 * 8, 8, 1), "version"},
+        {"no_channels.ogg", Damaged(ogg, 0, 11 * 8, 8, 0), "0 channels"},
+        {"many_channels.ogg", Damaged(ogg, 0, 11 * 8, 8, 200), "200 channels"},
+        {"no_rate.ogg", Damaged(ogg, 0, 12 * 8, 32, 0), "rate of 0"},
+        {"long_block_shorter.ogg", Damaged(ogg, 0, 28 * 8, 8, 0x8B), "block sizes"},
+        {"block_too_long.ogg", Damaged(ogg, 0, 28 * 8, 8, 0xE9), "block sizes"},
+        {"no_framing.ogg", Damaged(ogg, 0, 29 * 8, 8, 0), "framing"},
+        {"codebooks_missing.ogg", Damaged(ogg, 2, 7 * 8, 8, 255), "codebook"},
+        {"codebook_sync.ogg", Damaged(ogg, 2, 8 * 8, 8, 'X'), "codebook 0 does not begin"},
+        {"codebook_flat.ogg", Damaged(ogg, 2, 11 * 8, 16, 0), "codebook 0 has no dimensions"},
+        {"codebook_gigabytes.ogg", Damaged(Damaged(ogg, 2, 11 * 8, 16, 0xFFFF), 2, 13 * 8, 24, 0xFFFFFF), "more than any sound needs"},
+        {"codebook_entries.ogg", Damaged(Damaged(ogg, 2, 11 * 8, 16, 1), 2, 13 * 8, 24, 0xFFFFF), "codebook 0"},
+        {"mode_mapping.ogg", Damaged(ogg, 2, -9, 8, 0xFF), "names a mapping"},
+        {"mode_window.ogg", Damaged(ogg, 2, -41, 16, 3), "unknown window"},
+        {"setup_framing.ogg", Damaged(ogg, 2, -1, 1, 0), "setup header ends early"},
+        {"fuzz_codebook_size_wraps.ogg", fuzzFound("ogg_codebook_size_wraps.bin"), "end early"},
+        {"fuzz_decoder_loses_memory.ogg", fuzzFound("ogg_decoder_loses_memory.bin"), "codebook 2"},
+        {"fuzz_setup_asks_gigabytes.ogg", fuzzFound("ogg_setup_asks_gigabytes.bin"), "end early"},
+        {"fuzz_setup_size_goes_negative.ogg", fuzzFound("ogg_setup_size_goes_negative.bin"), "codebook 4"},
+    };
+    for (const auto& c : cases) {
+        Write(c.File, c.Bytes);
+        LogCapture log;
+        EXPECT_EQ(AssetStore::Load<AudioClip>(std::string("audio/") + c.File), nullptr) << c.File;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.File;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("audio/") + c.File)) << c.File;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.Says)) << c.File << " should say: " << c.Says;
+    }
 }
 
 // A 0.5 s clip made in code.
