@@ -189,9 +189,16 @@ LevelPicture TakePicture(const std::filesystem::path& program, const std::string
     // Offscreen unless the caller chose a video driver.
     std::vector<std::string> env;
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) env.emplace_back("SDL_VIDEODRIVER=offscreen");
-    const int32_t code = Platform::ChildProcess::Run(program, args, work / "picture" / "play.log", env);
-    if (code != 0 || !std::filesystem::exists(file)) return {};
-    return {file, PictureWidth, PictureHeight};
+    const std::filesystem::path log = work / "picture" / "play.log";
+    const int32_t code = Platform::ChildProcess::Run(program, args, log, env);
+    if (code == 0 && std::filesystem::exists(file)) return {file, PictureWidth, PictureHeight, {}};
+    std::string last;
+    std::istringstream lines(ReadFile(log));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) last = line;
+    LevelPicture none;
+    none.Problem = "exit " + std::to_string(code) + (last.empty() ? std::string() : ": " + last);
+    return none;
 }
 
 std::string PageHtml(const std::vector<LevelRow>& rows) {

@@ -20,6 +20,7 @@ struct LevelPicture {
     std::filesystem::path File;  // a PNG; empty when none could be taken
     int32_t Width = 0;
     int32_t Height = 0;
+    std::string Problem;         // why none was taken: the exit code and the run's last log line
 };
 
 struct LevelRow {

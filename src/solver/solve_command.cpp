@@ -303,6 +303,8 @@ int ReportCommand(const std::vector<std::string>& args) {
             if (code != 0) ++failures;
             // The level's own picture, as the renderer draws it offscreen.
             row.Picture = TakePicture(program, levels[i], AssetArgs(*o), dir);
+            if (!row.Picture.Problem.empty())
+                std::cerr << "report: " << levels[i] << ": no picture (" << row.Picture.Problem << ")\n";
         }
         std::cerr << "report: " << levels[i] << ": "
                   << (row.Report.Won ? "won in " + std::to_string(row.Report.FewestRounds) + " round(s)" : "no win") << '\n';
