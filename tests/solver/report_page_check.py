@@ -71,8 +71,13 @@ def main(ironvale, shipped, work, jobs):
     assets = os.path.join(work, "assets")
     subprocess.run([sys.executable, os.path.join(HERE, "make_fixture.py"), shipped, assets], check=True)
     out = os.path.join(work, "page")
+    # The pictures are drawn by the software GL driver, whose worker threads can keep the address
+    # sanitizer's leak check from stopping the process at exit (it then fails the run with no leak
+    # found). This check is about the page; the leak check runs in every other test.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(o for o in (env.get("ASAN_OPTIONS", ""), "detect_leaks=0") if o)
     p = subprocess.run([ironvale, "report", "--out", out, "--assets", assets, "--jobs", jobs, "--evaluations", "8",
-                        "--samples", "2", "--budget-per-level", "120"], capture_output=True, text=True)
+                        "--samples", "2", "--budget-per-level", "120"], capture_output=True, text=True, env=env)
     print(p.stderr.strip())
     page = os.path.join(out, "index.html")
     if not os.path.exists(page):
