@@ -92,10 +92,8 @@ void AppendRound(const Detail::Placement& p, std::vector<Vector3>& v, std::vecto
     }
 }
 
-Detail::World* WorldOf() {
-    PhysicsModule* module = PhysicsModule::TryCurrent();
-    return module != nullptr ? &module->World() : nullptr;
-}
+// The world the collider is in; null when it is in none.
+Detail::World* WorldOf(const Detail::Proxy* proxy) { return proxy != nullptr ? proxy->Home : nullptr; }
 
 }  // namespace
 
@@ -110,7 +108,7 @@ Collider::Collider(const Collider& other) : Component(other), center(other.cente
 
 Collider::~Collider() {
     if (_proxy != nullptr)
-        if (Detail::World* world = WorldOf()) world->Forget(*this);
+        if (Detail::World* world = WorldOf(_proxy)) world->Forget(*this);
 }
 
 void Collider::SetCenter(const Vector3& value) {
@@ -126,13 +124,13 @@ void Collider::SetIsTrigger(bool value) {
 
 void Collider::MarkShapeChanged() {
     if (_proxy == nullptr) return;
-    if (Detail::World* world = WorldOf()) world->MarkChanged(*this);
+    if (Detail::World* world = WorldOf(_proxy)) world->MarkChanged(*this);
 }
 
-void Collider::OnEnable() { PhysicsModule::Of(Engine::Current()).World().Add(*this); }
+void Collider::OnEnable() { PhysicsModule::Of(Engine::Current()).WorldFor(GetGameObject()).Add(*this); }
 
 void Collider::OnDisable() {
-    if (Detail::World* world = WorldOf()) world->Remove(*this);
+    if (Detail::World* world = WorldOf(_proxy)) world->Remove(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
@@ -141,7 +139,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 Vector3 Collider::ClosestPoint(const Vector3& point) const {
-    Detail::World* world = WorldOf();
+    Detail::World* world = WorldOf(_proxy);
     if (world == nullptr || _proxy == nullptr) return point;
     world->Sync();
     return _proxy != nullptr ? world->ClosestPoint(*_proxy, point) : point;

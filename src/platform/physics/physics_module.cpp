@@ -1,5 +1,8 @@
 #include "platform/physics/physics_module.h"
 
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/effect_physics.h"
 #include "platform/physics/internal/physics_world.h"
 
 namespace Platform::Physics {
@@ -13,6 +16,9 @@ PhysicsModule* s_module = nullptr;
 PhysicsModule::PhysicsModule() : _world(std::make_unique<Detail::World>()) {}
 
 PhysicsModule::~PhysicsModule() {
+    // The gameplay world's copies leave the effect world before either goes.
+    _world->MirrorInto(nullptr);
+    _effects.reset();
     if (s_module == this) {
         s_module = nullptr;
         s_engine = nullptr;
@@ -37,7 +43,23 @@ PhysicsModule* PhysicsModule::TryCurrent() {
     return engine->GetModule<PhysicsModule>();
 }
 
-void PhysicsModule::PhysicsStep(float fixedDelta) { _world->Step(fixedDelta); }
+void PhysicsModule::PhysicsStep(float fixedDelta) {
+    _world->Step(fixedDelta);
+    if (_effects) _effects->Step(fixedDelta);
+}
+
+Detail::World& PhysicsModule::WorldFor(const GameObject& object) {
+    if (!EffectPhysics::Above(object)) return *_world;
+    if (!_effects) {
+        _effects = std::make_unique<Detail::World>();
+        _world->MirrorInto(_effects.get());
+    }
+    return *_effects;
+}
+
+size_t PhysicsModule::EffectColliderCount() const { return _effects ? _effects->ProxyCount() : 0; }
+
+size_t PhysicsModule::EffectBodyCount() const { return _effects ? _effects->BodyCount() : 0; }
 
 size_t PhysicsModule::ColliderCount() const { return _world->ProxyCount(); }
 

@@ -2,11 +2,21 @@
 // The engine side of physics: the world every enabled collider and body lives in. Each fixed step
 // it brings the world up to date with the Transforms, simulates the bodies, writes them back and
 // sends trigger enter and exit. The first collider, body or query of an engine adds it.
+//
+// Colliders and bodies under an EffectPhysics object live in a second world instead, the effect
+// world: queries, triggers and the gameplay bodies never see them. It holds a copy of every
+// solid collider of the gameplay world that no body carries (ground, walls, units), so effect
+// bodies still land and bounce; it comes with the first effect collider or body and goes with
+// the engine.
 
 #include <cstddef>
 #include <memory>
 
 #include "platform/core/engine.h"
+
+namespace Platform {
+class GameObject;
+}
 
 namespace Platform::Physics {
 
@@ -36,10 +46,20 @@ public:
     // Dynamic bodies the world still simulates: not asleep, not kinematic.
     [[nodiscard]] size_t AwakeBodyCount() const;
 
+    // The effect world's colliders and bodies (0 while it has none).
+    [[nodiscard]] size_t EffectColliderCount() const;
+    [[nodiscard]] size_t EffectBodyCount() const;
+
     [[nodiscard]] Detail::World& World() { return *_world; }
+    // The world a collider or body on `object` joins: the effect world under an enabled
+    // EffectPhysics, else the gameplay one.
+    [[nodiscard]] Detail::World& WorldFor(const GameObject& object);
+    // The effect world if it was made.
+    [[nodiscard]] Detail::World* Effects() { return _effects.get(); }
 
 private:
     std::unique_ptr<Detail::World> _world;
+    std::unique_ptr<Detail::World> _effects;
 };
 
 }  // namespace Platform::Physics

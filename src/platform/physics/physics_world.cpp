@@ -81,6 +81,7 @@ World::World()
 }
 
 World::~World() {
+    MirrorInto(nullptr);
     // The colliders and their Transforms outlive the world here: they stop being watched.
     for (const auto& [transform, watchers] : _watchers)
         for (size_t i = 0; i < watchers.Proxies.size() + watchers.Bodies.size(); ++i) transform->Unwatch();
@@ -105,6 +106,7 @@ void World::Add(Collider& collider) {
     proxy.Host = &collider.GetGameObject();
     proxy.Id = collider.InstanceId();
     proxy.Joined = ++_joined;
+    proxy.Home = this;
     collider._proxy = &proxy;
     _byId[proxy.Id] = &proxy;
     proxy.Watch = _watched.size();
@@ -134,6 +136,7 @@ void World::Remove(Collider& collider) {
     proxy = collider._proxy;
     if (proxy == nullptr) return;  // a handler took it out already
     if (proxy->Rider != nullptr) DropBody(*proxy->Rider);
+    Unmirror(*proxy);
     if (proxy->Listed) _dynamics->removeCollisionObject(proxy->Object.get());
     _byId.erase(proxy->Id);
     Unwatch(*proxy);
@@ -146,6 +149,7 @@ void World::Forget(Collider& collider) {
     if (proxy == nullptr) return;
     std::erase_if(_pairs, [&](const Pair& p) { return p.A == proxy->Id || p.B == proxy->Id; });
     if (proxy->Rider != nullptr) DropBody(*proxy->Rider);
+    Unmirror(*proxy);
     if (proxy->Listed) _dynamics->removeCollisionObject(proxy->Object.get());
     _byId.erase(proxy->Id);
     Unwatch(*proxy);
@@ -197,6 +201,7 @@ void World::Add(Rigidbody& body) {
     owned->Follows = &body.GetTransform();
     owned->Host = &body.GetGameObject();
     owned->Id = body.InstanceId();
+    owned->Home = this;
     owned->Watch = _watchedBodies.size();
     _watchedBodies.push_back({owned->Follows, owned.get(), Matrix4x4(0.f)});
     body._body = owned.get();
@@ -248,6 +253,33 @@ void World::MarkGroupChanged(const GameObject& root) {
             body->Dirty = true;
             _bodiesDirty = true;
         }
+}
+
+void World::MirrorInto(World* effects) {
+    if (effects == _mirror) return;
+    for (auto& proxy : _proxies) Unmirror(*proxy);
+    _mirror = effects;
+    for (auto& proxy : _proxies) MirrorOf(*proxy);
+}
+
+void World::MirrorOf(Proxy& proxy) {
+    if (_mirror == nullptr || proxy.Part != Role::Free || !proxy.InWorld || proxy.Mirror) return;
+    proxy.Mirror = std::make_unique<btCollisionObject>();
+    btCollisionObject& copy = *proxy.Mirror;
+    copy.setCollisionShape(proxy.Shape.get());
+    // The effect world's filter reads the layer and group of the proxy it copies.
+    copy.setUserPointer(&proxy);
+    copy.setUserIndex(kProxyTag);
+    copy.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    copy.setWorldTransform(proxy.Object->getWorldTransform());
+    copy.forceActivationState(ISLAND_SLEEPING);
+    _mirror->_dynamics->addCollisionObject(&copy, kFreeGroup, kBodyGroup);
+}
+
+void World::Unmirror(Proxy& proxy) {
+    if (!proxy.Mirror) return;
+    _mirror->_dynamics->removeCollisionObject(proxy.Mirror.get());
+    proxy.Mirror.reset();
 }
 
 Body* World::BodyFor(const Collider& collider) const {

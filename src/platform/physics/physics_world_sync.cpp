@@ -20,6 +20,7 @@ void World::Rebuild(Proxy& proxy) {
     Body* rider = collider.isTrigger ? nullptr : BodyFor(collider);
     if (proxy.Rider != nullptr) DropBody(*proxy.Rider);
     if (rider != nullptr) DropBody(*rider);
+    Unmirror(proxy);
     if (proxy.Listed) _dynamics->removeCollisionObject(proxy.Object.get());
     proxy.Listed = false;
     proxy.InWorld = false;
@@ -87,6 +88,7 @@ void World::Rebuild(Proxy& proxy) {
     const int mask = proxy.Part == Role::Free ? kBodyGroup : 0;
     _dynamics->addCollisionObject(&object, group, mask);
     proxy.Listed = true;
+    MirrorOf(proxy);
 }
 
 void World::Place(Proxy& proxy, const Placement& where) {
@@ -94,6 +96,10 @@ void World::Place(Proxy& proxy, const Placement& where) {
     if (!proxy.InWorld) return;
     proxy.Object->setWorldTransform(ToBt(where.Position, where.Rotation));
     if (proxy.Listed) _dynamics->updateSingleAabb(proxy.Object.get());
+    if (proxy.Mirror) {
+        proxy.Mirror->setWorldTransform(proxy.Object->getWorldTransform());
+        _mirror->_dynamics->updateSingleAabb(proxy.Mirror.get());
+    }
 }
 
 void World::Sync() {

@@ -18,10 +18,8 @@ namespace Platform::Physics {
 namespace {
 constexpr float kMinMass = 1e-7f;
 
-Detail::World* WorldOf() {
-    PhysicsModule* module = PhysicsModule::TryCurrent();
-    return module != nullptr ? &module->World() : nullptr;
-}
+// The world the body is in; null when it is in none.
+Detail::World* WorldOf(const Detail::Body* body) { return body != nullptr ? body->Home : nullptr; }
 }  // namespace
 
 void Rigidbody::Reflect(Reflector& r) {
@@ -44,12 +42,12 @@ Rigidbody::Rigidbody(const Rigidbody& other)
 
 Rigidbody::~Rigidbody() {
     if (_body != nullptr)
-        if (Detail::World* world = WorldOf()) world->Remove(*this);
+        if (Detail::World* world = WorldOf(_body)) world->Remove(*this);
 }
 
 void Rigidbody::MarkChanged() {
     if (_body == nullptr) return;
-    if (Detail::World* world = WorldOf()) world->MarkChanged(*this);
+    if (Detail::World* world = WorldOf(_body)) world->MarkChanged(*this);
 }
 
 void Rigidbody::SetMass(float value) {
@@ -166,10 +164,10 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
     AddForceAtPosition(direction * (explosionForce * falloff), at, mode);
 }
 
-void Rigidbody::OnEnable() { PhysicsModule::Of(Engine::Current()).World().Add(*this); }
+void Rigidbody::OnEnable() { PhysicsModule::Of(Engine::Current()).WorldFor(GetGameObject()).Add(*this); }
 
 void Rigidbody::OnDisable() {
-    if (Detail::World* world = WorldOf()) world->Remove(*this);
+    if (Detail::World* world = WorldOf(_body)) world->Remove(*this);
 }
 
 }  // namespace Platform::Physics

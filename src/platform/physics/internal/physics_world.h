@@ -82,6 +82,9 @@ struct Proxy {
     std::unique_ptr<MeshShape> Triangles;
     std::unique_ptr<btCollisionObject> Object;
     Body* Rider = nullptr;
+    World* Home = nullptr;  // the world it is in
+    // Its copy in the effect world (sharing its shape), while that world mirrors this one.
+    std::unique_ptr<btCollisionObject> Mirror;
 };
 
 struct Body {
@@ -98,6 +101,7 @@ struct Body {
     std::unique_ptr<btSphereShape> Placeholder;  // for a body without solid colliders
     std::unique_ptr<btRigidBody> Simulated;
     std::vector<Proxy*> Shapes;  // the colliders it is made of while simulated
+    World* Home = nullptr;       // the world it is in
 };
 
 class World {
@@ -123,6 +127,11 @@ public:
     void Sync();
     // Sync, simulate `dt` seconds, write bodies back, send trigger enters and exits.
     void Step(float dt);
+
+    // From now on `effects` (null: none) holds a static copy of every solid collider of this world
+    // that no body carries, kept where it is: the bodies there bounce off this world's ground and
+    // walls (and whatever stands on them), while nothing in this world ever meets them.
+    void MirrorInto(World* effects);
 
     // Queries; the caller has checked the input (unit direction, finite length).
     int32_t Raycast(const Vector3& origin, const Vector3& direction, float length, uint32_t mask, bool triggers,
@@ -180,6 +189,8 @@ private:
     };
 
     void Rebuild(Proxy& proxy);
+    void MirrorOf(Proxy& proxy);
+    void Unmirror(Proxy& proxy);
     void Unwatch(Proxy& proxy);
     void Place(Proxy& proxy, const Placement& where);
     void RebuildBody(Body& body);
@@ -232,6 +243,7 @@ private:
     std::vector<const Collider*> _removing;         // colliders whose exits are being sent
     std::vector<Pair> _pairs;                       // trigger pairs touching now, sorted
     Vector3 _gravity{0.f};
+    World* _mirror = nullptr;  // see MirrorInto
 
     // Scratch, kept between calls so queries do not allocate.
     std::vector<Proxy*> _candidates;
