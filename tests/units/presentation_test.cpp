@@ -343,18 +343,19 @@ TEST_F(Presentation, AHiddenDeadBodySimulatesNothingYetDrawsTheSameRandomNumbers
     ASSERT_NE(prototype, nullptr);
     auto& physics = Platform::Physics::PhysicsModule::Of(*engine);
     struct Run {
-        size_t Bodies = 0;
+        size_t Bodies = 0;  // simulated, in either world
         uint64_t NextBits = 0;
     };
+    const auto bodies = [&] { return physics.BodyCount() + physics.EffectBodyCount(); };
     auto die = [&](bool shown) {
         Ironvale::DeadBody::SetPiecesShown(shown);
         Platform::Random::InitState(11);
-        const size_t before = physics.BodyCount();
+        const size_t before = bodies();
         auto& body = Platform::Object::Instantiate(*prototype->GetComponent<Ironvale::DeadBody>(), {0.f, 0.f, 0.f},
                                                    Platform::Math::Identity());
         body.StartBodyAnimation(nullptr);
         engine->RunFrames(8);  // past the throw
-        Run run{physics.BodyCount() - before, Platform::Random::NextBits()};
+        Run run{bodies() - before, Platform::Random::NextBits()};
         EXPECT_EQ(body.Pieces()->ActiveSelf(), shown);
         Platform::Object::DestroyImmediate(&body.GetGameObject());
         return run;
