@@ -124,7 +124,9 @@ TEST(TextureFiles, DecodedOnFirstUseGiveWhatADecodeAtOnceGives) {
         EXPECT_EQ(texture->GetPixel(1, 0).a, c.Pixels[7] / 255.f) << c.Name;
         EXPECT_EQ(texture->Pixels(), c.Pixels) << c.Name << ": decoded once";
         EXPECT_EQ(log.Count(Platform::LogLevel::Error), c.LateErrors) << c.Name;
-        if (c.LateErrors > 0) EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "sprites/test.png")) << c.Name;
+        if (c.LateErrors > 0) {
+            EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "sprites/test.png")) << c.Name;
+        }
     }
 }
 
