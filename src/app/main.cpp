@@ -29,6 +29,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_module.h"
+#include "platform/render/texture.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/network_reachability.h"
@@ -256,6 +257,8 @@ int Run(const Ironvale::App::CommandLine& line) {
     // Dead bodies' pieces and animated poses are only a look: a run without a window leaves them out.
     Ironvale::DeadBody::SetPiecesShown(windowed);
     Platform::Animation::Animator::SetPosesWritten(windowed);
+    // Pictures are decoded when first drawn: a run without a window draws none of them.
+    Platform::Render::Texture::SetDecodeOnFirstUse(!windowed);
     // First among the modules, so window events are read before input; headless it still tells
     // renderers when the cameras see them.
     auto& render = engine.AddModule(std::make_unique<Platform::Render::RenderModule>());

@@ -1,10 +1,13 @@
 #include "platform/assets/asset_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/assets/hierarchy_reader.h"
 #include "platform/core/engine.h"
@@ -21,6 +24,8 @@ struct StoreState {
     std::set<std::string, std::less<>> Reported;  // failed loads already logged
     std::vector<std::string> LoadingTemplates;     // to catch templates that contain themselves
     std::vector<ContentProblem> Problems;
+    // Folders below the root already seen to be folders and not links (dropped with the rest).
+    std::set<std::string, std::less<>> PlainFolders;
 };
 
 // The root is set-up, the rest is what this thread's engine loaded (platform/core/engine_state.h).
@@ -100,7 +105,10 @@ std::filesystem::path AssetStore::ResolveRoot(const std::optional<std::filesyste
     return "assets";
 }
 
-void AssetStore::SetRoot(std::filesystem::path root) { State().Root = std::move(root); }
+void AssetStore::SetRoot(std::filesystem::path root) {
+    State().Root = std::move(root);
+    State().PlainFolders.clear();
+}
 
 const std::filesystem::path& AssetStore::Root() {
     StoreState& s = State();
@@ -153,19 +161,78 @@ bool AssetStore::StaysInsideRoot(const std::filesystem::path& file) {
     return !ec && StartsWith(real, realRoot);
 }
 
+namespace {
+// True when every folder on the way from `root` down to `file` (which starts with `root`) is a
+// real folder, not a link, and no step climbs up. Each folder is asked about once per loaded root.
+bool FoldersPlainBelowRoot(const std::filesystem::path& file, const std::filesystem::path& root,
+                           std::set<std::string, std::less<>>& known) {
+    auto step = file.begin();
+    for (auto q = root.begin(); q != root.end() && step != file.end(); ++q, ++step) {
+        if (q->empty() && std::next(q) == root.end()) break;  // a trailing separator
+    }
+    std::filesystem::path at = root;
+    for (auto next = step; step != file.end(); step = next) {
+        if (++next == file.end()) break;  // the file itself
+        if (step->empty() || *step == ".") continue;
+        if (*step == "..") return false;
+        at /= *step;
+        if (known.contains(at.native())) continue;
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+        known.insert(at.native());
+    }
+    return true;
+}
+
+enum class Whole { Read, NotAFile, Link };
+
+// Reads the whole of a regular file in one go. With `noLink` a link is not followed (Link).
+Whole ReadWhole(const std::filesystem::path& file, bool noLink, std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | (noLink ? O_NOFOLLOW : 0));
+    if (fd < 0) return noLink && errno == ELOOP ? Whole::Link : Whole::NotAFile;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Whole::NotAFile;
+    }
+    text.assign(static_cast<size_t>(info.st_size), '\0');
+    size_t have = 0;
+    bool failed = false;
+    for (;;) {
+        if (have == text.size()) {
+            if (have > 0 && info.st_size > 0) break;  // all it held when asked
+            text.resize(text.size() + 4096);          // a file that does not know its size
+        }
+        const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        have += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    text.resize(have);
+    return failed ? Whole::NotAFile : Whole::Read;
+}
+}  // namespace
+
 bool AssetStore::ReadFile(const std::filesystem::path& file, std::string& text) {
+    StoreState& s = State();
+    const std::filesystem::path& root = Root();
+    if (!StartsWith(file, root)) return ReadWhole(file, false, text) == Whole::Read;  // not content
+    // Plain content: its folders checked (once each), the file itself opened without following a link.
+    if (FoldersPlainBelowRoot(file, root, s.PlainFolders)) {
+        const Whole got = ReadWhole(file, true, text);
+        if (got != Whole::Link) return got == Whole::Read;
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
     if (!StaysInsideRoot(file)) {
         Log::Error(Format("Content: {0} links to a file outside the assets folder; not read", file.string()));
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
+    return ReadWhole(file, false, text) == Whole::Read;
 }
 
 void AssetStore::RegisterFileLoader(std::string extension, FileLoader loader) {
@@ -298,6 +365,7 @@ void AssetStore::Clear() {
     s.Templates.clear();
     s.Reported.clear();
     s.Problems.clear();
+    s.PlainFolders.clear();
 }
 
 const std::vector<ContentProblem>& AssetStore::Problems() { return State().Problems; }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -72,6 +73,10 @@ struct Store {
     bool inMemory = false;
     int batchDepth = 0;      // open Prefs::Batch scopes
     bool batchOpen = false;  // their transaction began
+    // Reads share one read transaction for a short while (ReadsBegin): each transaction of its
+    // own would take and drop the file's shared locks for every key looked up.
+    bool readsOpen = false;
+    std::chrono::steady_clock::time_point readsSince;
 
     Store() = default;
     Store(const Store&) = delete;
@@ -79,6 +84,7 @@ struct Store {
     ~Store() { Shut(); }
 
     void Shut() {
+        ReadsEnd();
         for (sqlite3_stmt** statement : {&select, &upsert, &erase, &eraseAll, &integrity}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
@@ -89,6 +95,26 @@ struct Store {
         inMemory = false;
         batchDepth = 0;
         batchOpen = false;
+    }
+
+    // Before a read: inside a read transaction begun at most ReadsWindow ago (or a write batch),
+    // so a value another instance of the game stored is seen that much later at most.
+    static constexpr std::chrono::milliseconds ReadsWindow{50};
+    void ReadsBegin() {
+        if (db == nullptr || inMemory || batchDepth > 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (readsOpen && now - readsSince <= ReadsWindow) return;
+        ReadsEnd();
+        // Deferred: the first read takes the shared lock, the commit drops it. Nothing is written in it.
+        readsOpen = sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
+        readsSince = now;
+    }
+    // Before anything that writes or checks the file: writes commit on their own, as always.
+    void ReadsEnd() {
+        if (!readsOpen) return;
+        readsOpen = false;
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 };
 
@@ -315,6 +341,7 @@ T Read(std::string_view key, Kind kind, T defaultValue, Extract extract) {
     std::lock_guard lock(StoreMutex());
     Store& store = TheStore();
     if (store.db == nullptr) return defaultValue;
+    store.ReadsBegin();
 
     StatementUse use(store.select);
     int rc = BindText(store.select, 1, key);
@@ -338,6 +365,7 @@ void Write(std::string_view key, Kind kind, Bind bindValue) {
         log.Warning(Format("Prefs: store is not open; '{0}' not written", key));
         return;
     }
+    store.ReadsEnd();
 
     StatementUse use(store.upsert);
     int rc = BindText(store.upsert, 1, key);
@@ -483,6 +511,7 @@ bool Prefs::HasKey(std::string_view key) {
     std::lock_guard lock(StoreMutex());
     Store& store = TheStore();
     if (store.db == nullptr) return false;
+    store.ReadsBegin();
 
     StatementUse use(store.select);
     int rc = BindText(store.select, 1, key);
@@ -501,6 +530,7 @@ void Prefs::DeleteKey(std::string_view key) {
         log.Warning(Format("Prefs: store is not open; '{0}' not deleted", key));
         return;
     }
+    store.ReadsEnd();
 
     StatementUse use(store.erase);
     int rc = BindText(store.erase, 1, key);
@@ -518,6 +548,7 @@ void Prefs::DeleteAll() {
         log.Warning("Prefs: store is not open; nothing deleted");
         return;
     }
+    store.ReadsEnd();
 
     StatementUse use(store.eraseAll);
     if (sqlite3_step(store.eraseAll) != SQLITE_DONE) {
@@ -533,6 +564,7 @@ Prefs::Batch::Batch() {
     Store& store = TheStore();
     if (store.db == nullptr) return;
     if (store.batchDepth++ > 0) return;
+    store.ReadsEnd();
     store.batchOpen = sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!store.batchOpen)
         log.Error(Format("Prefs: could not start a batch of writes ({0}); they are committed one by one",
@@ -563,6 +595,7 @@ bool Prefs::CheckIntegrity() {
     std::lock_guard lock(StoreMutex());
     Store& store = TheStore();
     if (store.db == nullptr) return false;
+    store.ReadsEnd();
 
     StatementUse use(store.integrity);
     int rc = sqlite3_step(store.integrity);

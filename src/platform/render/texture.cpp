@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/assets/asset_store.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/log.h"
 
 IRONVALE_REGISTER_ASSET(Platform::Render::Texture)
@@ -38,6 +39,24 @@ bool PngChunksFit(std::string_view bytes) {
         at += std::min<size_t>(4, bytes.size() - at);  // its check value
     }
     return true;
+}
+
+bool& DecodeLater() {
+    thread_local bool later = false;
+    return later;
+}
+
+[[maybe_unused]] const bool kDecodeNowWithEngine = ResetWithEngine([] { DecodeLater() = false; });
+
+// The pixels of checked image bytes as RGBA rows from the top; empty when they cannot be decoded.
+std::vector<uint8_t> DecodeRgba(std::string_view bytes, int& w, int& h) {
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &w, &h, &channels, 4);
+    if (data == nullptr) return {};
+    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    stbi_image_free(data);
+    return pixels;
 }
 
 // Pictures are files with their own loader; the store picks it by extension.
@@ -95,21 +114,51 @@ std::unique_ptr<Texture> Texture::FromBytes(std::string_view bytes, const std::s
                              name, w, h, MaxFileSide, pixelBound));
         return nullptr;
     }
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                          &w, &h, &channels, 4);
-    if (data == nullptr) {
+    if (DecodeLater()) {
+        auto texture = std::make_unique<Texture>();
+        texture->_width = w;
+        texture->_height = h;
+        texture->_encoded.assign(bytes);
+        texture->_name = name;
+        return texture;
+    }
+    std::vector<uint8_t> pixels = DecodeRgba(bytes, w, h);
+    if (pixels.empty()) {
         context.Error("image '" + name + "' could not be read: " + stbi_failure_reason());
         return nullptr;
     }
-    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
-    stbi_image_free(data);
     return std::make_unique<Texture>(w, h, std::move(pixels));
+}
+
+void Texture::SetDecodeOnFirstUse(bool later) { DecodeLater() = later; }
+
+bool Texture::DecodesOnFirstUse() { return DecodeLater(); }
+
+const std::vector<uint8_t>& Texture::Pixels() const {
+    if (!_encoded.empty()) Decode();
+    return _pixels;
+}
+
+void Texture::Decode() const {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = DecodeRgba(_encoded, w, h);
+    _encoded.clear();
+    _encoded.shrink_to_fit();
+    if (!pixels.empty() && w == _width && h == _height) {
+        _pixels = std::move(pixels);
+        return;
+    }
+    // The header said what size it is: a picture that cannot be decoded stays transparent at that size.
+    Log::Error(Format("Texture: image '{0}' could not be read: {1}", _name,
+                      pixels.empty() ? std::string(stbi_failure_reason()) : std::string("its size changed while decoding")));
+    _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4u, 0);
 }
 
 Color Texture::GetPixel(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color(0.f);
+    const std::vector<uint8_t>& pixels = Pixels();
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4u;
-    return Color(_pixels[at], _pixels[at + 1], _pixels[at + 2], _pixels[at + 3]) / 255.f;
+    return Color(pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]) / 255.f;
 }
 
 }  // namespace Platform::Render

@@ -42,7 +42,8 @@ public:
 
     [[nodiscard]] int32_t Width() const { return _width; }
     [[nodiscard]] int32_t Height() const { return _height; }
-    [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    // Decoded here on first use when the file's pixels were left for later (DecodeOnFirstUse).
+    [[nodiscard]] const std::vector<uint8_t>& Pixels() const;
     // The pixel at x (from the left), y (from the top); transparent black outside.
     [[nodiscard]] Color GetPixel(int32_t x, int32_t y) const;
     [[nodiscard]] TextureWrap Wrap() const { return _wrap; }
@@ -50,10 +51,20 @@ public:
     // Bumped when the pixels or the sampling change, so the uploaded copy is refreshed.
     [[nodiscard]] uint64_t Version() const { return _version; }
 
+    // Whether image files read in this engine keep their compressed bytes and decode them the
+    // first time their pixels are asked for: a run nobody watches never draws most of them. The
+    // size is known (and checked) at once either way. Off unless set; off again when the engine ends.
+    static void SetDecodeOnFirstUse(bool later);
+    [[nodiscard]] static bool DecodesOnFirstUse();
+
 private:
+    void Decode() const;
+
     int32_t _width = 0;
     int32_t _height = 0;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::string _encoded;  // the file's bytes, until decoded
+    std::string _name;             // what a late error line calls the file
     TextureWrap _wrap = TextureWrap::Repeat;
     uint64_t _version = 1;
 };

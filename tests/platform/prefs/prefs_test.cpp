@@ -235,6 +235,48 @@ TEST_F(PrefsTest, WithoutSyncedWritesAWriteStillReachesTheFile) {
     EXPECT_EQ(Prefs::GetString("Name"), "unsynced");
 }
 
+// Reads share a read transaction for a moment, which must never hold back a write: ours commit on
+// their own as before (another connection sees them at once), another connection can write in the
+// meantime, and what it wrote is read after our next write or a short while later.
+TEST_F(PrefsTest, SharedReadsNeitherHoldBackWritesNorHideOthersForLong) {
+    ASSERT_TRUE(Prefs::Open(_dir));
+    Prefs::SetInt("A", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(StoreFile().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto otherReads = [&](const char* key) {
+        sqlite3_stmt* query = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = ?1", -1, &query, nullptr), SQLITE_OK);
+        sqlite3_bind_text(query, 1, key, -1, SQLITE_STATIC);
+        const int value = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : -1;
+        sqlite3_finalize(query);
+        return value;
+    };
+    const auto otherWrites = [&](const char* key, int value) {
+        const std::string sql = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES ('" + std::string(key) +
+                                "', 1, " + std::to_string(value) + ")";
+        return sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr);
+    };
+    Platform::LogCapture log;
+
+    EXPECT_EQ(Prefs::GetInt("A"), 1);
+    ASSERT_EQ(otherWrites("B", 5), SQLITE_OK) << "a read of ours kept another connection from writing";
+    Prefs::SetInt("A", 2);  // on a snapshot older than B: must not be refused
+    EXPECT_EQ(otherReads("A"), 2) << "our write waited for the reads to end";
+    EXPECT_EQ(Prefs::GetInt("A"), 2);
+    EXPECT_EQ(Prefs::GetInt("B"), 5) << "our write ends the shared reads";
+
+    ASSERT_EQ(otherWrites("C", 7), SQLITE_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(Prefs::GetInt("C"), 7) << "a write made elsewhere stayed hidden";
+    Prefs::DeleteKey("C");
+    EXPECT_EQ(otherReads("C"), -1);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u);
+    sqlite3_close(other);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("A"), 2);
+    EXPECT_EQ(Prefs::GetInt("B"), 5);
+}
+
 TEST_F(PrefsTest, UseBeforeOpenReadsDefaultsAndWarnsOnEachWrite) {
     Prefs::Close();
     LogCapture capture;

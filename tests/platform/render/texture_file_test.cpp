@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/assets/reflection.h"
+#include "platform/core/log.h"
 #include "platform/render/texture.h"
 
 namespace {
@@ -74,6 +75,58 @@ TEST(TextureFiles, DecodeWithinBoundsOrReportTheFile) {
         const std::string line = context.Problems()[0].ToString();
         EXPECT_NE(line.find("sprites/test.png"), std::string::npos) << c.Name << ": " << line;
         EXPECT_NE(line.find(c.Says), std::string::npos) << c.Name << ": " << line;
+    }
+}
+
+// The same file with its compressed image data broken just after the header: the size can be read,
+// the pixels cannot.
+std::string BrokenData(std::string png) {
+    png[8 + 25 + 8] = static_cast<char>(0xFF);  // the first byte of the image data (the zlib header)
+    return png;
+}
+
+// Pictures left for later have their size checked at once and give the pixels an eager decode
+// gives; ones that cannot be decoded turn into a transparent picture of their size, said once.
+TEST(TextureFiles, DecodedOnFirstUseGiveWhatADecodeAtOnceGives) {
+    struct Later {
+        explicit Later(bool on) { Texture::SetDecodeOnFirstUse(on); }
+        ~Later() { Texture::SetDecodeOnFirstUse(false); }
+    };
+    const std::vector<uint8_t> small = {255, 0, 0, 255, 0, 0, 255, 128};
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Later;
+        bool Loads;
+        std::vector<uint8_t> Pixels;
+        size_t LateErrors;
+    };
+    const Case cases[] = {
+        {"at once", SmallPng(), false, true, small, 0},
+        {"later", SmallPng(), true, true, small, 0},
+        {"broken data at once", BrokenData(SmallPng()), false, false, {}, 0},
+        {"broken data later", BrokenData(SmallPng()), true, true, std::vector<uint8_t>(8, 0), 1},
+        {"a huge header later", Claiming(SmallPng(), 8000, 8000), true, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const Later later(c.Later);
+        Platform::LogCapture log;
+        Platform::ReadContext context("sprites/test.png");
+        context.SetQuiet(true);
+        const auto texture = Texture::FromBytes(c.Bytes, "sprites/test.png", context);
+        ASSERT_EQ(texture != nullptr, c.Loads) << c.Name;
+        EXPECT_EQ(context.Problems().empty(), c.Loads) << c.Name;
+        if (!c.Loads) continue;
+        EXPECT_EQ(texture->Width(), 2) << c.Name;
+        EXPECT_EQ(texture->Height(), 1) << c.Name;
+        EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u) << c.Name;
+        EXPECT_EQ(texture->Pixels(), c.Pixels) << c.Name;
+        EXPECT_EQ(texture->GetPixel(1, 0).a, c.Pixels[7] / 255.f) << c.Name;
+        EXPECT_EQ(texture->Pixels(), c.Pixels) << c.Name << ": decoded once";
+        EXPECT_EQ(log.Count(Platform::LogLevel::Error), c.LateErrors) << c.Name;
+        if (c.LateErrors > 0) {
+            EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "sprites/test.png")) << c.Name;
+        }
     }
 }
 
