@@ -89,9 +89,11 @@ if [ ! -f "$sqlite_tree/sqlite3.c" ]; then
         echo "fetch-ship-sources: SQLite's one-file form needs tclsh (apt-get install tcl); SQLite stays Debian's" >&2
     else
         [ -f "$sqlite_tree/main.mk" ] || unpack sqlite3 "$sqlite_version" "$sqlite_tree"
-        (cd "$sqlite_tree" && mkdir -p amalgamation && cd amalgamation \
-            && ../configure --disable-tcl > /dev/null && make -j4 sqlite3.c > /dev/null \
-            && mv sqlite3.c sqlite3.h ..) >&2
+        if ! (cd "$sqlite_tree" && mkdir -p amalgamation && cd amalgamation \
+                  && ../configure --disable-tcl > /dev/null && make -j4 sqlite3.c > /dev/null \
+                  && mv sqlite3.c sqlite3.h ..) >&2; then
+            echo "fetch-ship-sources: SQLite's one-file form could not be made; SQLite stays Debian's" >&2
+        fi
         rm -rf "$sqlite_tree/amalgamation"
     fi
 fi
