@@ -12,7 +12,7 @@ packages=(
     libopenal-dev
     nlohmann-json3-dev libglm-dev
     libstb-dev fonts-dejavu-core python3-fonttools
-    libsqlite3-dev sqlite3
+    libsqlite3-dev sqlite3 tcl
     libimgui-dev
     xvfb xauth libgl1-mesa-dri
     chromium

@@ -36,6 +36,21 @@ def needed(path):
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
 
 
+def run_path_libraries(program):
+    """name -> path of every library in the directories of the program's run path, which the
+    loader searches first (for what the program opens later as well)."""
+    out = subprocess.run(["readelf", "-d", program], check=True, capture_output=True, text=True).stdout
+    found = {}
+    for paths in re.findall(r"\((?:RUNPATH|RPATH)\)\s+Library (?:runpath|rpath): \[([^\]]+)\]", out):
+        for directory in paths.split(":"):
+            directory = directory.replace("$ORIGIN", os.path.dirname(os.path.abspath(program)))
+            if os.path.isdir(directory):
+                for name in sorted(os.listdir(directory)):
+                    if ".so" in name:
+                        found.setdefault(name, os.path.realpath(os.path.join(directory, name)))
+    return found
+
+
 def resolved(program):
     """name -> path of every library the loader maps for `program`."""
     out = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
@@ -57,6 +72,7 @@ def carried_libraries(program):
     on, stopping at the C library and at the platform layers."""
     where = dict(system_libraries())
     where.update(resolved(program))
+    where.update(run_path_libraries(program))
     carried, todo = [], list(needed(program)) + OPENED_LATER
     while todo:
         name = todo.pop(0)
