@@ -61,6 +61,8 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
     Entry& entry = _entries[proxy];
     entry = Entry{};
     entry.Proxy = proxy;
+    const auto* object = static_cast<const btCollisionObject*>(userPtr);
+    entry.What = {object->getUserPointer(), object->getUserIndex()};
     File(entry);
     return proxy;
 }
@@ -123,7 +125,7 @@ void GridBroadphase::File(Entry& entry) {
     if (small) _reach = std::max({_reach, half.x(), half.z()});
     std::vector<Filed>& list = ListOf(entry.Cell);
     entry.Index = list.size();
-    list.push_back({leaf, &entry});
+    list.push_back({leaf, &entry, entry.What});
 }
 
 void GridBroadphase::Unfile(Entry& entry) {

@@ -23,17 +23,21 @@ struct Wants {
 };
 
 // A tree entry's colliders: a proxy's own, or those a simulated body is made of.
-void Collect(const btBroadphaseProxy* handle, const Wants& filter, std::vector<Proxy*>& out) {
-    auto* object = static_cast<btCollisionObject*>(handle->m_clientObject);
-    if (object->getUserIndex() == kProxyTag) {
-        Proxy* proxy = static_cast<Proxy*>(object->getUserPointer());
+void Collect(void* user, int index, const Wants& filter, std::vector<Proxy*>& out) {
+    if (index == kProxyTag) {
+        Proxy* proxy = static_cast<Proxy*>(user);
         if (filter.Accepts(*proxy)) out.push_back(proxy);
         return;
     }
     // A body's colliders are all on its own object, never triggers: one look at its layer does.
-    const Body& body = *static_cast<const Body*>(object->getUserPointer());
+    const Body& body = *static_cast<const Body*>(user);
     if (body.Shapes.empty() || ((filter.Mask >> body.Host->Layer()) & 1u) == 0) return;
     out.insert(out.end(), body.Shapes.begin(), body.Shapes.end());
+}
+
+void Collect(const btBroadphaseProxy* handle, const Wants& filter, std::vector<Proxy*>& out) {
+    const auto* object = static_cast<const btCollisionObject*>(handle->m_clientObject);
+    Collect(object->getUserPointer(), object->getUserIndex(), filter, out);
 }
 
 struct BoxGather final : btBroadphaseAabbCallback {
@@ -89,9 +93,9 @@ void World::GatherRay(const Vector3& from, const Vector3& direction, float lengt
     const btVector3 lo = ToBt(glm::min(from, to) - Vector3(inflate + kSlack));
     const btVector3 hi = ToBt(glm::max(from, to) + Vector3(inflate + kSlack));
     const btVector3 origin = ToBt(from);
-    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle, const btDbvtVolume& box) {
+    if (_broadphase->Gather(lo, hi, [&](const GridBroadphase::Client& client, const btDbvtVolume& box) {
             if (GridBroadphase::BoxMeetsRay(box, origin, gather, inflateMin, inflateMax))
-                Collect(handle, filter, _candidates);
+                Collect(client.User, client.Index, filter, _candidates);
         }))
         return;
     _broadphase->rayTest(origin, ToBt(to), gather, inflateMin, inflateMax);
@@ -102,8 +106,8 @@ void World::GatherBox(const Vector3& min, const Vector3& max, uint32_t mask, boo
     const Wants filter{mask, triggers};
     const btVector3 lo = ToBt(min);
     const btVector3 hi = ToBt(max);
-    if (_broadphase->Gather(lo, hi, [&](const btBroadphaseProxy* handle, const btDbvtVolume&) {
-            Collect(handle, filter, _candidates);
+    if (_broadphase->Gather(lo, hi, [&](const GridBroadphase::Client& client, const btDbvtVolume&) {
+            Collect(client.User, client.Index, filter, _candidates);
         }))
         return;
     BoxGather gather;

@@ -9,7 +9,9 @@
 // widened by the largest half size ever filed, and keeps the entries whose box meets its own by
 // the tree's own test, so it finds the very entries the tree walk finds (a ray grazing a box's
 // face is missed by both alike). Every query sorts what it found, so the order they come in
-// changes nothing.
+// changes nothing. Each filed box also carries its collision object's user pointer and index
+// (set before the object joins the world and never changed after), so a query reads what an
+// entry stands for from the cell itself instead of through the entry, its proxy and its object.
 //
 // Pairs: only an entry of `pairingGroup` (a simulated body) can make a pair with anything. While
 // there is none, moves and new entries skip the tree's search for new pairs, which could only
@@ -46,8 +48,13 @@ public:
     // The step moves entries that stood still for a while into the tree of resting ones, with
     // their exact boxes: the copies follow.
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    // What an entry stands for: its collision object's user pointer and user index.
+    struct Client {
+        void* User = nullptr;
+        int Index = 0;
+    };
     // Hands `process` every entry whose box (as the tree keeps it) touches [min, max], each once,
-    // with that box; false (and nothing handed out) when the box is too big for the grid: walk
+    // as its client with that box; false (and nothing handed out) when the box is too big for the grid: walk
     // the tree then.
     template <typename Process>
     bool Gather(const btVector3& min, const btVector3& max, Process&& process) {
@@ -57,11 +64,11 @@ public:
             return false;
         const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
         for (const Filed& filed : _wide)
-            if (Intersect(filed.Box, box)) process(filed.Owner->Proxy, filed.Box);
+            if (Intersect(filed.Box, box)) process(filed.What, filed.Box);
         for (int z = range.Z0; z <= range.Z1; ++z)
             for (int x = range.X0; x <= range.X1; ++x)
                 for (const Filed& filed : _cells[static_cast<size_t>(z * kCellsPerSide + x)])
-                    if (Intersect(filed.Box, box)) process(filed.Owner->Proxy, filed.Box);
+                    if (Intersect(filed.Box, box)) process(filed.What, filed.Box);
         return true;
     }
 
@@ -81,10 +88,12 @@ private:
     struct Filed {
         btDbvtVolume Box;
         Entry* Owner = nullptr;
+        Client What;
     };
     static constexpr int32_t kWideCell = -1;
     struct Entry {
         btBroadphaseProxy* Proxy = nullptr;
+        Client What;
         int32_t Cell = kWideCell;  // or the wide list
         size_t Index = 0;          // in its cell's list
     };
