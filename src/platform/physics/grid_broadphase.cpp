@@ -111,10 +111,12 @@ void GridBroadphase::Refile(Entry& entry) {
         return;
     }
     ListOf(entry.Cell)[entry.Index].Box = now;
+    ++_version;
     if (small) _reach = std::max({_reach, half.x(), half.z()});
 }
 
 void GridBroadphase::File(Entry& entry) {
+    ++_version;
     const btDbvtVolume& leaf = LeafOf(entry.Proxy);
     const btVector3 centre = leaf.Center();
     const btVector3 half = leaf.Extents();
@@ -131,6 +133,7 @@ void GridBroadphase::File(Entry& entry) {
 void GridBroadphase::Unfile(Entry& entry) {
     std::vector<Filed>& list = ListOf(entry.Cell);
     if (entry.Index >= list.size() || list[entry.Index].Owner != &entry) return;
+    ++_version;
     if (entry.Index + 1 != list.size()) {
         list[entry.Index] = list.back();
         list[entry.Index].Owner->Index = entry.Index;

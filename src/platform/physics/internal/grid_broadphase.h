@@ -37,6 +37,13 @@ public:
     // A query over more cells than this (its box widened as above) walks the tree instead.
     static constexpr int kMaxCellsPerQuery = 144;
 
+    struct CellRange {
+        int X0 = 0, Z0 = 0, X1 = -1, Z1 = -1;
+        [[nodiscard]] int Count() const { return (X1 - X0 + 1) * (Z1 - Z0 + 1); }
+    };
+    // The cells of [x0, x1] × [z0, z1], cut to the grid; false for a non-number.
+    [[nodiscard]] static bool RangeOf(float x0, float z0, float x1, float z1, CellRange& range);
+
     explicit GridBroadphase(int pairingGroup) : _pairingGroup(pairingGroup) {}
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
@@ -72,6 +79,24 @@ public:
         return true;
     }
 
+    // Whether Gather would answer a query over [min, max] (and not leave it to the tree walk).
+    [[nodiscard]] bool Covers(const btVector3& min, const btVector3& max) const {
+        CellRange range;
+        return RangeOf(min.x() - _reach, min.z() - _reach, max.x() + _reach, max.z() + _reach, range) &&
+               range.Count() <= kMaxCellsPerQuery;
+    }
+    // Hands `visit` every filed entry: its cell (kWideCell for the list every query reads), its
+    // client and its box.
+    template <typename Visit>
+    void ForEachFiled(Visit&& visit) const {
+        for (const Filed& filed : _wide) visit(kWideCell, filed.What, filed.Box);
+        for (size_t cell = 0; cell < _cells.size(); ++cell)
+            for (const Filed& filed : _cells[cell]) visit(static_cast<int32_t>(cell), filed.What, filed.Box);
+    }
+    // Goes up whenever an entry is filed, unfiled or its box changes.
+    [[nodiscard]] uint64_t Version() const { return _version; }
+    static constexpr int32_t kWideCell = -1;
+
     // The tree's test of an entry's box against a ray (swept by an inflate box), as the tree walk
     // tests each node.
     [[nodiscard]] static bool BoxMeetsRay(const btDbvtVolume& box, const btVector3& from,
@@ -79,10 +104,6 @@ public:
                                           const btVector3& inflateMax);
 
 private:
-    struct CellRange {
-        int X0 = 0, Z0 = 0, X1 = -1, Z1 = -1;
-        [[nodiscard]] int Count() const { return (X1 - X0 + 1) * (Z1 - Z0 + 1); }
-    };
     struct Entry;
     // An entry as filed: a copy of the box the tree keeps for it.
     struct Filed {
@@ -90,7 +111,6 @@ private:
         Entry* Owner = nullptr;
         Client What;
     };
-    static constexpr int32_t kWideCell = -1;
     struct Entry {
         btBroadphaseProxy* Proxy = nullptr;
         Client What;
@@ -98,8 +118,6 @@ private:
         size_t Index = 0;          // in its cell's list
     };
 
-    // The cells of [x0, x1] × [z0, z1], cut to the grid; false for a non-number.
-    [[nodiscard]] static bool RangeOf(float x0, float z0, float x1, float z1, CellRange& range);
     [[nodiscard]] static const btDbvtVolume& LeafOf(const btBroadphaseProxy* proxy);
     [[nodiscard]] std::vector<Filed>& ListOf(int32_t cell);
     // Whether new pairs need looking for now.
@@ -112,6 +130,7 @@ private:
     int _pairingGroup = 0;
     size_t _pairingEntries = 0;
     std::unordered_map<const btBroadphaseProxy*, Entry> _entries;
+    uint64_t _version = 0;
     float _reach = 0.f;  // the largest half size (x or z) of an entry ever filed in a cell
     std::vector<std::vector<Filed>> _cells = std::vector<std::vector<Filed>>(kCellsPerSide * kCellsPerSide);
     std::vector<Filed> _wide;
