@@ -85,13 +85,14 @@ public:
         return RangeOf(min.x() - _reach, min.z() - _reach, max.x() + _reach, max.z() + _reach, range) &&
                range.Count() <= kMaxCellsPerQuery;
     }
-    // Hands `visit` every filed entry: its cell (kWideCell for the list every query reads), its
-    // client and its box.
+    // Hands `visit` every filed entry, in no particular order: its cell (kWideCell for the list
+    // every query reads), its client and its box.
     template <typename Visit>
     void ForEachFiled(Visit&& visit) const {
-        for (const Filed& filed : _wide) visit(kWideCell, filed.What, filed.Box);
-        for (size_t cell = 0; cell < _cells.size(); ++cell)
-            for (const Filed& filed : _cells[cell]) visit(static_cast<int32_t>(cell), filed.What, filed.Box);
+        for (const auto& [proxy, entry] : _entries) {
+            const std::vector<Filed>& list = entry.Cell == kWideCell ? _wide : _cells[static_cast<size_t>(entry.Cell)];
+            visit(entry.Cell, entry.What, list[entry.Index].Box);
+        }
     }
     // Goes up whenever an entry is filed, unfiled or its box changes.
     [[nodiscard]] uint64_t Version() const { return _version; }
