@@ -1,7 +1,7 @@
 #include "units/enemies_in_range_listener.h"
 
-#include <functional>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/fsm_event_args.h"
@@ -95,15 +95,13 @@ void EnemiesInRangeListener::CheckForEnemies() {
     const Platform::Vector3 centre = body->Position();
     int32_t count = 0;
     // Only the other side's colliders are shape-tested: in a crowded fight half of what stands
-    // round a unit is its own side.
-    const std::function<bool(const Platform::Physics::Collider&)> enemy = [this](const Platform::Physics::Collider& c) {
-        return c.GetGameObject().CompareTag(_enemyTag);
-    };
+    // round a unit is its own side. Asked by tag, every check of the same frame reads one grid
+    // of that side's colliders.
     // A full buffer may have left colliders out: grow it and ask again. It is never shrunk.
     while (true) {
         count = Platform::Physics::Physics::OverlapSphereNonAlloc(
             centre, settings->aggroDistance, std::span(_overlapResults), _layerMask,
-            Platform::Physics::QueryTriggerInteraction::UseGlobal, enemy);
+            Platform::Physics::QueryTriggerInteraction::UseGlobal, std::string_view(_enemyTag));
         if (static_cast<size_t>(count) < _overlapResults.size()) break;
         _overlapResults.resize(_overlapResults.size() * 2);
     }

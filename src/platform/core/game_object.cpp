@@ -4,6 +4,22 @@
 
 namespace Platform {
 
+namespace {
+
+uint64_t& TagAndLayerCount() {
+    thread_local uint64_t count = 0;
+    return count;
+}
+
+}  // namespace
+
+uint64_t GameObject::TagAndLayerChanges() { return TagAndLayerCount(); }
+
+void GameObject::SetTag(std::string tag) {
+    _tag = std::move(tag);
+    ++TagAndLayerCount();
+}
+
 GameObject::GameObject(std::string name, bool active) : _name(std::move(name)), _activeSelf(active) {
     auto transform = std::make_unique<Transform>();
     _transform = transform.get();
@@ -50,6 +66,7 @@ void GameObject::SetLayer(int32_t layer) {
         return;
     }
     _layer = layer;
+    ++TagAndLayerCount();
 }
 
 void GameObject::SetActive(bool active) {

@@ -2,6 +2,7 @@
 // A thing in a scene: a name, a tag, a layer, an active flag, a Transform and components.
 // Roots are owned by their scene, children by their parent.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,11 +34,14 @@ public:
     [[nodiscard]] const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     [[nodiscard]] const std::string& Tag() const { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
+    void SetTag(std::string tag);
     [[nodiscard]] bool CompareTag(std::string_view tag) const { return _tag == tag; }
     // 0..31; values outside are refused with an error line.
     [[nodiscard]] int32_t Layer() const { return _layer; }
     void SetLayer(int32_t layer);
+    // Goes up whenever any object of this thread is given a tag or a layer: what was worked out
+    // from tags and layers holds while it stays the same.
+    [[nodiscard]] static uint64_t TagAndLayerChanges();
 
     [[nodiscard]] bool ActiveSelf() const { return _activeSelf; }
     [[nodiscard]] bool ActiveInHierarchy() const { return _activeInHierarchy; }

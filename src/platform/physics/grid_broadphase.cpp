@@ -61,6 +61,8 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
     Entry& entry = _entries[proxy];
     entry = Entry{};
     entry.Proxy = proxy;
+    const auto* object = static_cast<const btCollisionObject*>(userPtr);
+    entry.What = {object->getUserPointer(), object->getUserIndex()};
     File(entry);
     return proxy;
 }
@@ -109,10 +111,12 @@ void GridBroadphase::Refile(Entry& entry) {
         return;
     }
     ListOf(entry.Cell)[entry.Index].Box = now;
+    ++_version;
     if (small) _reach = std::max({_reach, half.x(), half.z()});
 }
 
 void GridBroadphase::File(Entry& entry) {
+    ++_version;
     const btDbvtVolume& leaf = LeafOf(entry.Proxy);
     const btVector3 centre = leaf.Center();
     const btVector3 half = leaf.Extents();
@@ -123,12 +127,13 @@ void GridBroadphase::File(Entry& entry) {
     if (small) _reach = std::max({_reach, half.x(), half.z()});
     std::vector<Filed>& list = ListOf(entry.Cell);
     entry.Index = list.size();
-    list.push_back({leaf, &entry});
+    list.push_back({leaf, &entry, entry.What});
 }
 
 void GridBroadphase::Unfile(Entry& entry) {
     std::vector<Filed>& list = ListOf(entry.Cell);
     if (entry.Index >= list.size() || list[entry.Index].Owner != &entry) return;
+    ++_version;
     if (entry.Index + 1 != list.size()) {
         list[entry.Index] = list.back();
         list[entry.Index].Owner->Index = entry.Index;

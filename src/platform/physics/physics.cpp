@@ -158,6 +158,16 @@ int32_t Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std:
                                     keep ? &keep : nullptr);
 }
 
+int32_t Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
+                                       LayerMask layerMask, QueryTriggerInteraction triggers, std::string_view tag) {
+    if (!Finite(center)) {
+        Log::Warning(Format("[PHYSICS] OverlapSphere: centre |{0}| is not a point; nothing is found", center));
+        return 0;
+    }
+    if (!PrepareRadius("OverlapSphere", radius)) return 0;
+    return TheWorld().OverlapSphereTagged(center, radius, layerMask.Value, HitsTriggers(triggers), tag, results);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, LayerMask layerMask,
                                               QueryTriggerInteraction triggers) {
     std::vector<Collider*> found(16);

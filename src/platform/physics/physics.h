@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/layers.h"
@@ -97,6 +98,11 @@ public:
     static int32_t OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
                                          LayerMask layerMask, QueryTriggerInteraction triggers,
                                          const std::function<bool(const Collider&)>& keep);
+    // The same, keeping only the colliders whose object has tag `tag`. Asked many times with
+    // nothing moved in between (every unit looking round itself on the same frame), it reads a
+    // grid of just those colliders, filed once; the answers are the same as asking with `keep`.
+    static int32_t OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
+                                         LayerMask layerMask, QueryTriggerInteraction triggers, std::string_view tag);
 
     // ---- engine-wide settings (the content layer sets them from the project settings)
     // Whether queries asking UseGlobal report triggers; true by default.

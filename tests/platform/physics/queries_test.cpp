@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "physics_kit.h"
@@ -390,6 +391,60 @@ TEST_F(CrowdQueries, SmallAndBigOverlapsFindWhatTheExactTestFinds) {
         ASSERT_TRUE(hit.has_value()) << "step " << step;
         EXPECT_EQ(hit->Collider, _balls[7]);
         EXPECT_NEAR(hit->Distance, 1.f - Radius(7), 1e-4f);
+    }
+}
+
+// Asked by tag, a run of queries on one unchanged world reads a grid of that tag's colliders
+// filed once. Each query must answer what the same query with a filter answers, and what the
+// exact test of each ball finds, also when between two queries of a run a ball changes tag or
+// layer, moves, goes off or comes back.
+TEST_F(CrowdQueries, QueriesByTagAnswerAsAFilterDoesWhileTheWorldChangesBetweenThem) {
+    for (int i = 0; i < kBalls; ++i) _balls[static_cast<size_t>(i)]->GetGameObject().SetTag(i % 2 == 0 ? "Red" : "Blue");
+    // What happens to the world after query q of a run (of two per probe, one per tag).
+    const std::function<void(int, int)> changes[] = {
+        [](int, int) {},
+        [this](int q, int) {
+            if (q == 9) _balls[10]->GetGameObject().SetTag("Blue");
+            if (q == 15) _balls[10]->GetGameObject().SetTag("Red");
+        },
+        [this](int q, int) {
+            if (q == 9) _balls[12]->GetGameObject().SetLayer(kObstacle);
+            if (q == 15) _balls[12]->GetGameObject().SetLayer(kUnits);
+        },
+        [this](int q, int step) {
+            if (q % 4 == 3) _balls[static_cast<size_t>(q % kBalls)]->GetTransform().SetPosition(Where(q % kBalls, step + 1));
+        },
+        [this](int q, int) {
+            if (q == 9) _balls[14]->GetGameObject().SetActive(false);
+            if (q == 15) _balls[14]->GetGameObject().SetActive(true);
+        },
+    };
+    for (size_t c = 0; c < std::size(changes); ++c) {
+        for (int step = 0; step < 3; ++step) {
+            for (int i = 0; i < kBalls; ++i) _balls[static_cast<size_t>(i)]->GetTransform().SetPosition(Where(i, step));
+            int q = 0;
+            for (int probe = 0; probe < kBalls; probe += 2) {
+                for (const char* tag : {"Red", "Blue"}) {
+                    const Vector3 centre = Where(probe, step) + Vector3(0.3f, 0.f, -0.2f);
+                    const float radius = probe % 3 == 0 ? 6.f : 3.5f;
+                    std::vector<Collider*> byTag(kBalls);
+                    byTag.resize(static_cast<size_t>(Physics::OverlapSphereNonAlloc(
+                        centre, radius, byTag, LayerMask{kUnitsMask}, QueryTriggerInteraction::UseGlobal,
+                        std::string_view(tag))));
+                    std::vector<Collider*> filtered(kBalls);
+                    const auto keep = [tag](const Collider& other) { return other.GetGameObject().CompareTag(tag); };
+                    filtered.resize(static_cast<size_t>(Physics::OverlapSphereNonAlloc(
+                        centre, radius, filtered, LayerMask{kUnitsMask}, QueryTriggerInteraction::UseGlobal, keep)));
+                    EXPECT_EQ(byTag, filtered) << "change " << c << ", step " << step << ", query " << q;
+                    if (c == 0) {
+                        const bool red = std::string_view(tag) == "Red";
+                        EXPECT_EQ(byTag, Expected(centre, radius, step, [red](int i) { return (i % 2 == 0) == red; }))
+                            << "step " << step << ", query " << q;
+                    }
+                    changes[c](q++, step);
+                }
+            }
+        }
     }
 }
 

@@ -11,11 +11,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -141,6 +144,11 @@ public:
     // `keep`, when given, is asked of every candidate before its exact test.
     int32_t OverlapSphere(const Vector3& center, float radius, uint32_t mask, bool triggers,
                           std::span<Collider*> results, const std::function<bool(const Collider&)>* keep);
+    // The same keeping only colliders whose object has tag `tag`. Many such queries in a row
+    // with nothing moved in between (a round of enemy checks) read a grid of just those
+    // colliders, filed once from the query grid; the answers are the same.
+    int32_t OverlapSphereTagged(const Vector3& center, float radius, uint32_t mask, bool triggers,
+                                std::string_view tag, std::span<Collider*> results);
     [[nodiscard]] Vector3 ClosestPoint(const Proxy& proxy, const Vector3& point) const;
 
     [[nodiscard]] size_t ProxyCount() const { return _proxies.size(); }
@@ -244,6 +252,37 @@ private:
     std::vector<Pair> _pairs;                       // trigger pairs touching now, sorted
     Vector3 _gravity{0.f};
     World* _mirror = nullptr;  // see MirrorInto
+
+    // What the tagged grid was filed from; it answers only while all of it is still so.
+    struct TaggedKey {
+        uint64_t Version = ~0ull;  // the query grid's
+        uint64_t Names = ~0ull;    // GameObject::TagAndLayerChanges()
+        uint32_t Mask = 0;
+        bool Triggers = false;
+        std::string Tag;
+        [[nodiscard]] bool operator==(const TaggedKey&) const = default;
+    };
+    int32_t OverlapSphereSynced(const Vector3& center, float radius, uint32_t mask, bool triggers,
+                                std::span<Collider*> results, const std::function<bool(const Collider&)>* keep);
+    struct TaggedEntry {
+        btDbvtVolume Box;
+        Proxy* Found = nullptr;
+    };
+    struct TaggedGrid {
+        TaggedKey Filed;
+        std::vector<TaggedEntry> Entries;  // by cell; the wide ones first
+        std::vector<uint32_t> Starts;      // where each cell's entries begin, and the end
+        size_t Wide = 0;
+        float Reach = 0.f;
+    };
+    void FileTagged(TaggedGrid& grid);
+    // Two: a round of checks asks for both sides in turn. Each is filed on the second query that
+    // finds the world as an earlier one did.
+    std::array<TaggedGrid, 2> _taggedGrids;
+    std::array<TaggedKey, 2> _taggedAsked;  // the last queries' that found no grid
+    size_t _taggedNextAsked = 0;
+    size_t _taggedNextGrid = 0;
+    std::vector<uint32_t> _taggedNext;  // scratch of the filing
 
     // Scratch, kept between calls so queries do not allocate.
     std::vector<Proxy*> _candidates;
