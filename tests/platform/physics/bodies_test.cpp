@@ -11,7 +11,6 @@
 #include "platform/physics/rigidbody.h"
 
 using Platform::Engine;
-using Platform::EngineConfig;
 using Platform::LayerMask;
 using Platform::Vector3;
 using Platform::Physics::CollisionGroup;
@@ -22,14 +21,6 @@ using Platform::Physics::Rigidbody;
 using namespace Testing;
 
 namespace {
-
-// One fixed step per frame, so a frame is one step of the world.
-EngineConfig OneStepPerFrame() {
-    EngineConfig config;
-    config.FrameDelta = 0.02;
-    config.FixedDelta = 0.02;
-    return config;
-}
 
 Rigidbody& Crate(const char* name, const Vector3& at, float mass = 1.f) {
     GameObject& go = Placed(name, at, 0);

@@ -11,7 +11,6 @@
 #include "platform/physics/rigidbody.h"
 
 using Platform::Engine;
-using Platform::EngineConfig;
 using Platform::Vector3;
 using Platform::Physics::Collider;
 using Platform::Physics::EffectPhysics;
@@ -23,13 +22,6 @@ using Platform::Physics::Rigidbody;
 using namespace Testing;
 
 namespace {
-
-EngineConfig OneStepPerFrame() {
-    EngineConfig config;
-    config.FrameDelta = 0.02;
-    config.FixedDelta = 0.02;
-    return config;
-}
 
 // Counts what a trigger hears.
 class Heard final : public Platform::Component {

@@ -18,6 +18,14 @@ namespace Testing {
 using Platform::GameObject;
 using Platform::Vector3;
 
+// One fixed step per frame, so a frame is one step of the world.
+inline Platform::EngineConfig OneStepPerFrame() {
+    Platform::EngineConfig config;
+    config.FrameDelta = 0.02;
+    config.FixedDelta = 0.02;
+    return config;
+}
+
 inline constexpr int32_t kUnits = 8;
 inline constexpr int32_t kGround = 9;
 inline constexpr int32_t kObstacle = 10;
